@@ -1,0 +1,49 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "host/classes.h"
+#include "model/item_ref.h"
+
+namespace driver {
+
+using host::Ref;
+
+// Arguments every item procedure receives.
+struct Host {
+  const Ref<host::IKernel>& kernel;
+  const Ref<host::IComponentModel>& componentModel;
+};
+
+// The first catalogue entry whose name equals `name` exactly (case-sensitive, no trimming), in
+// catalogue order; nullptr when none does.
+template <class Entry>
+const Entry* findByName(std::span<const Entry> catalogue, std::string_view name) {
+  for (const Entry& entry : catalogue)
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+// The registration step for one item: a new host object of the kind and a new reference
+// (name, kind); the reference goes into `list` (with 0, 0) when one is given, becomes the
+// object's own reference, and the object's generic view joins the component model's items.
+template <class T>
+void registerItem(std::string_view name, model::ItemKind kind,
+                  const Ref<host::IComponentModel>& componentModel,
+                  const Ref<host::IItemRefTable>* list = nullptr) {
+  Ref<T> object = host::create<T>();
+  Ref<host::IItemRef> ref = model::makeRef(name, kind);
+  if (list) (*list)->Add(ref, 0, 0);
+  object->SetItemRef(ref);
+  componentModel->Items()->Add(object->AsItem());
+}
+
+template <class T>
+void registerItems(std::span<const std::string_view> names, model::ItemKind kind,
+                   const Ref<host::IComponentModel>& componentModel,
+                   const Ref<host::IItemRefTable>* list = nullptr) {
+  for (std::string_view name : names) registerItem<T>(name, kind, componentModel, list);
+}
+
+}  // namespace driver

@@ -1,0 +1,71 @@
+#include "platform/collection.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+namespace {
+
+bool sameKey(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+[[noreturn]] void invalidCall() {
+  throw AutomationError(error::kInvalidProcedureCall, "Invalid procedure call or argument",
+                        "Collection");
+}
+
+}  // namespace
+
+Ref<Collection> Collection::create() {
+  return Ref<Collection>(new Collection());
+}
+
+void* Collection::QueryInterface(const Guid& id) noexcept {
+  if (id == Collection::iid || id == Unknown::iid) return static_cast<Unknown*>(this);
+  return nullptr;
+}
+
+void Collection::Add(Variant item, std::optional<std::string> key) {
+  if (key) {
+    for (const auto& e : entries_)
+      if (e.key && sameKey(*e.key, *key))
+        throw AutomationError(error::kDuplicateKey,
+                              "This key is already associated with an element of this collection",
+                              "Collection");
+  }
+  entries_.push_back({std::move(item), std::move(key)});
+}
+
+std::int32_t Collection::Count() const noexcept {
+  return static_cast<std::int32_t>(entries_.size());
+}
+
+std::size_t Collection::indexOf(std::int32_t position) const {
+  if (position < 1 || position > Count()) invalidCall();
+  return static_cast<std::size_t>(position - 1);
+}
+
+std::size_t Collection::indexOf(const std::string& key) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].key && sameKey(*entries_[i].key, key)) return i;
+  invalidCall();
+}
+
+const Variant& Collection::Item(std::int32_t position) const {
+  return entries_[indexOf(position)].item;
+}
+const Variant& Collection::Item(const std::string& key) const {
+  return entries_[indexOf(key)].item;
+}
+void Collection::Remove(std::int32_t position) {
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(indexOf(position)));
+}
+void Collection::Remove(const std::string& key) {
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(indexOf(key)));
+}
+
+}  // namespace platform

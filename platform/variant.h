@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "platform/export.h"
+#include "platform/unknown.h"
+
+namespace platform {
+
+// Host boolean: true is -1 (all bits set), false is 0.
+using VariantBool = std::int16_t;
+inline constexpr VariantBool kTrue = -1;
+inline constexpr VariantBool kFalse = 0;
+inline constexpr VariantBool toVariantBool(bool b) noexcept {
+  return b ? kTrue : kFalse;
+}
+
+enum class VarType { Empty, Null, Bool, UI1, I2, I4, R4, R8, String, Object };
+
+// Short names used in dumps and traces: "empty", "null", "bool", "ui1", "i2", ...
+TARN_API const char* varTypeName(VarType type) noexcept;
+
+// The automation variant: empty, null, boolean, 8-bit unsigned, 16- and 32-bit signed integers,
+// single and double floats, a UTF-8 string or an object. Built through the named factories so
+// that the stored type is always explicit.
+class TARN_API Variant {
+ public:
+  Variant() = default;  // empty
+  static Variant null();
+  static Variant boolean(bool value);
+  static Variant ui1(std::uint8_t value);
+  static Variant i2(std::int16_t value);
+  static Variant i4(std::int32_t value);
+  static Variant r4(float value);
+  static Variant r8(double value);
+  static Variant string(std::string value);
+  static Variant object(Ref<Unknown> value);
+
+  VarType type() const noexcept { return static_cast<VarType>(value_.index()); }
+  bool isEmpty() const noexcept { return type() == VarType::Empty; }
+  bool isNull() const noexcept { return type() == VarType::Null; }
+  bool isNumeric() const noexcept;  // Bool, UI1, I2, I4, R4, R8
+
+  // Typed access; the wrong type raises a type-mismatch AutomationError.
+  bool asBool() const;
+  std::uint8_t asUI1() const;
+  std::int16_t asI2() const;
+  std::int32_t asI4() const;
+  float asR4() const;
+  double asR8() const;
+  const std::string& asString() const;
+  const Ref<Unknown>& asObject() const;
+
+  // Numeric value of a numeric variant (boolean true is -1); empty counts as 0.
+  double toDouble() const;
+
+  // Same type and same value (objects by identity).
+  bool operator==(const Variant& other) const;
+
+  // "i2 6", "string \"abc\"", "empty", ...: for people reading traces and test failures.
+  std::string describe() const;
+
+ private:
+  struct NullTag {
+    bool operator==(const NullTag&) const = default;
+  };
+  using Storage = std::variant<std::monostate, NullTag, bool, std::uint8_t, std::int16_t,
+                               std::int32_t, float, double, std::string, Ref<Unknown>>;
+  explicit Variant(Storage v) : value_(std::move(v)) {}
+  Storage value_;
+};
+
+}  // namespace platform
