@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/classes.h"
+#include "host/data_model.h"
+#include "model/item_ref.h"
+#include "refhost/recorder.h"
+
+namespace refhost {
+
+using host::Ref;
+using platform::Variant;
+
+// A host around one driver instance: the reference host's component model, kernel, command and
+// relation lists, the current values, and a recorder that every reference-host object writes
+// its calls to. Used by the tests and by ddhost to drive the driver exactly as a host would.
+class Session {
+ public:
+  // Registers the reference-host classes in the process class registry (idempotent).
+  explicit Session(Ref<host::IDDDataModel> driver);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const Ref<host::IDDDataModel>& driver() const;
+  const Ref<host::IKernel>& kernel() const;
+  const Ref<host::IComponentModel>& componentModel() const;
+  const Ref<host::IItemRefTable>& commandList() const;
+  const Ref<host::IItemRefTable>& relationList() const;
+
+  // The eight Init operations, then ComputeArrayAttrs and ComputeCollectionAttrs for every
+  // registered array and collection (kernel lookups return computed instances, as a real host's
+  // do), then ComputeVarAttrs for every variable in registration order, so that lookup tables
+  // have their entries when other variables copy from them.
+  void prepare();
+
+  // The current value the host holds for a registered variable (empty before any is set).
+  // Setting a name that is not registered raises an AutomationError.
+  void setValue(std::string_view variable, const Variant& value);
+  Variant value(std::string_view variable) const;
+
+  // The registered item's host object, or Nothing. T is the item's interface (IVariable, ...).
+  template <class T>
+  Ref<T> object(std::string_view name, model::ItemKind kind) const {
+    Ref<host::IItem> item = findItem(name, kind);
+    return item ? item.query<T>() : Ref<T>();
+  }
+  Ref<host::IItem> findItem(std::string_view name, model::ItemKind kind) const;
+  // Registered items of one kind in registration order.
+  std::vector<Ref<host::IItem>> items(model::ItemKind kind) const;
+
+  // A command object with an empty transaction list and no response codes, for computing the
+  // command afresh (the driver appends transactions to the list the object holds).
+  void clearCommand(const Ref<host::ICommand>& command);
+
+  // Every message reported to the error sink, in order.
+  std::vector<std::string> errors() const;
+
+  CallRecorder& recorder();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace refhost

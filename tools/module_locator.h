@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ddhost {
+
+// The driver module file: `explicitPath` when given (--module); else the module next to the
+// ddhost executable; else the one the server registry names for the DDDataModel class. Raises
+// std::runtime_error with a clear message when none is found.
+std::string locateDriverModule(const std::optional<std::string>& explicitPath,
+                               const std::string& executablePath);
+
+}  // namespace ddhost
