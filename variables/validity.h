@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "driver/dispatch.h"
+
+namespace variables {
+
+// The validity procedure of the named variable: for a variable with a validity condition,
+// SetValid(-1) and then the decided condition; for any other name, nothing at all.
+void applyValidityCondition(const driver::Host& host, std::string_view name,
+                            const host::Ref<host::IVariable>& obj);
+
+}  // namespace variables
