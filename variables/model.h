@@ -98,7 +98,7 @@ class Classes {
 // One enumeration entry; an empty help is passed as "".
 struct EnumEntry {
   std::int32_t value;
-  std::string_view description;
+  std::string_view description = {};
   std::string_view help = {};
 };
 
@@ -109,7 +109,7 @@ enum class Output : std::int8_t { None = -1, DigitalValue = 0, AnalogOutput = 2,
 // output class with its two flags (0: held at a fixed value, 1: value not to be trusted).
 struct BitEntry {
   std::int32_t bit;
-  std::string_view description;
+  std::string_view description = {};
   Classes statusClasses = {};
   Output output = Output::None;
   bool fixed = false;
