@@ -17,8 +17,9 @@ inline constexpr platform::Guid kDDDataModelClsid{
     0x9BD61902, 0x8CC9, 0x4163, {0xB7, 0xCB, 0x38, 0xF1, 0x71, 0xAD, 0xD8, 0x84}};
 
 // The device description: forwards every operation to the dispatcher of its item kind. Holds no
-// data; every call works only on its arguments.
-class DDDataModel final : public platform::Object<_DDDataModel, host::IDDDataModel> {
+// data; every call works only on its arguments. Not final: the module's class object hands out
+// a variant that counts as a live object of the module.
+class DDDataModel : public platform::Object<_DDDataModel, host::IDDDataModel> {
  public:
   Ref<platform::Collection> GetCompilerAttrs() override;
 

@@ -1,0 +1,16 @@
+#include "driver/module/class_objects.h"
+
+#include "driver/dd_data_model.h"
+#include "driver/kernel_information.h"
+
+namespace driver::module {
+
+const char kModuleAnchor = 0;
+
+Ref<platform::IClassFactory> classObjectFor(const Guid& clsid) {
+  if (clsid == kKernelInformationClsid) return platform::make<ClassObject<KernelInformation>>();
+  if (clsid == kDDDataModelClsid) return platform::make<ClassObject<DDDataModel>>();
+  return {};
+}
+
+}  // namespace driver::module

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/dd_data_model.h"
+#include "driver/kernel_information.h"
+#include "host/data_model.h"
+#include "platform/guid.h"
+
+// Who the module is to hosts: its type library and the classes it serves. Shared by the
+// resource generator (type library, identifier resources) and by self-registration.
+namespace resources {
+
+using platform::Guid;
+
+inline constexpr std::string_view kLibraryName = "TARNQLX_D11950204";
+inline constexpr Guid kLibraryId{
+    0x0EC89667, 0x9DA0, 0x4388, {0x9B, 0x25, 0x69, 0x8D, 0xCD, 0x87, 0x8E, 0x7A}};
+inline constexpr std::uint16_t kLibraryMajorVersion = 1;
+inline constexpr std::uint16_t kLibraryMinorVersion = 0;
+inline constexpr std::uint32_t kLibraryLocale = 0x0409;
+
+// The host's component library, whose interfaces the classes implement.
+inline constexpr std::string_view kHostLibraryName = "TarnHartComps";
+inline constexpr Guid kHostLibraryId{
+    0x5E86A626, 0x92F9, 0x11D4, {0x80, 0xF3, 0x00, 0xE0, 0x29, 0x12, 0x21, 0xF9}};
+// The standard automation library, imported alongside it.
+inline constexpr std::string_view kAutomationLibraryName = "stdole";
+inline constexpr Guid kAutomationLibraryId{
+    0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+inline constexpr std::string_view kThreadingModel = "Apartment";
+
+struct ExposedClass {
+  std::string_view name;
+  Guid clsid;
+  std::string_view defaultInterface;  // the class's own, hidden, dual, without members
+  Guid defaultInterfaceId;
+  std::string_view identifierResource;  // custom resource type holding defaultInterfaceId
+  std::string_view hostInterface;       // implemented interface of the host library
+  Guid hostInterfaceId;
+};
+
+inline constexpr ExposedClass kClasses[] = {
+    {"KernelInformation", driver::kKernelInformationClsid, "_KernelInformation",
+     driver::_KernelInformation::iid, "_IID_KERNELINFORMATION", "IKernelInformation",
+     host::IKernelInformation::iid},
+    {"DDDataModel", driver::kDDDataModelClsid, "_DDDataModel", driver::_DDDataModel::iid,
+     "_IID_DDDATAMODEL", "IDDDataModel", host::IDDDataModel::iid},
+};
+
+}  // namespace resources

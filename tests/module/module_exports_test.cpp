@@ -1,0 +1,165 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "driver/dd_data_model.h"
+#include "driver/kernel_information.h"
+#include "platform/elf_file.h"
+#include "platform/module_loader.h"
+#include "platform/picture.h"
+#include "platform/server_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::AutomationError;
+using platform::Guid;
+using platform::LoadedModule;
+using platform::Ref;
+namespace error = platform::error;
+
+const Guid kLibraryId{0x0EC89667, 0x9DA0, 0x4388, {0x9B, 0x25, 0x69, 0x8D, 0xCD, 0x87, 0x8E, 0x7A}};
+
+std::int32_t errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(ModuleExports, TheModuleExportsExactlyTheFourEntryPoints) {
+  std::vector<std::string> exported = platform::ElfFile(TARN_DRIVER_MODULE).exportedSymbols();
+  std::sort(exported.begin(), exported.end());
+  EXPECT_EQ(exported, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject",
+                                                "DllRegisterServer", "DllUnregisterServer"}));
+  EXPECT_EQ(fs::path(TARN_DRIVER_MODULE).filename(), "TARNQLX_D11950204.so");
+}
+
+TEST(ModuleExports, BothClassesAreCreatableThroughTheirClassObjects) {
+  LoadedModule module(TARN_DRIVER_MODULE);
+  Ref<host::IKernelInformation> info =
+      module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+  EXPECT_EQ(info->ManufacturerName(), "Veltmark");
+  EXPECT_TRUE(info.query<driver::_KernelInformation>());
+
+  Ref<host::IDDDataModel> model = module.create<host::IDDDataModel>(driver::kDDDataModelClsid);
+  EXPECT_EQ(model->GetCompilerAttrs()->Count(), 0);
+  EXPECT_TRUE(model.query<driver::_DDDataModel>());
+  EXPECT_FALSE(model.query<host::IKernelInformation>());
+
+  EXPECT_EQ(errorOf([&] {
+              module.classObject(Guid{0x1234, 0, 0, {}});
+            }),
+            error::kClassNotAvailable);
+  EXPECT_EQ(errorOf([&] {
+              module.classObject(driver::kKernelInformationClsid)
+                  ->CreateInstance(host::IDDDataModel::iid);
+            }),
+            error::kNoInterface);
+}
+
+TEST(ModuleExports, GetClassObjectChecksItsArguments) {
+  void* handle = ::dlopen(TARN_DRIVER_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << ::dlerror();
+  auto get = reinterpret_cast<platform::exports::GetClassObject>(
+      ::dlsym(handle, platform::exports::kGetClassObject));
+  ASSERT_NE(get, nullptr);
+  const Guid unknown{0x1234, 0, 0, {}};
+  void* object = &object;
+
+  EXPECT_EQ(get(&driver::kDDDataModelClsid, &platform::IClassFactory::iid, nullptr),
+            error::kPointer);
+  EXPECT_EQ(get(nullptr, &platform::IClassFactory::iid, &object), error::kPointer);
+  EXPECT_EQ(object, nullptr);
+  object = &object;
+  EXPECT_EQ(get(&unknown, &platform::IClassFactory::iid, &object), error::kClassNotAvailable);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(get(&driver::kDDDataModelClsid, &platform::Picture::iid, &object), error::kNoInterface);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(get(&driver::kDDDataModelClsid, &platform::Unknown::iid, &object), error::kOk);
+  static_cast<platform::Unknown*>(object)->Release();
+  ::dlclose(handle);
+}
+
+TEST(ModuleExports, CanUnloadNowOnlyWithoutLiveObjectsAndLocks) {
+  LoadedModule module(TARN_DRIVER_MODULE);
+  EXPECT_TRUE(module.canUnloadNow());
+
+  Ref<platform::IClassFactory> factory = module.classObject(driver::kDDDataModelClsid);
+  EXPECT_FALSE(module.canUnloadNow()) << "a class object keeps the module";
+  Ref<platform::Unknown> a = factory->CreateInstance(host::IDDDataModel::iid);
+  Ref<platform::Unknown> b =
+      module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+  factory.reset();
+  EXPECT_FALSE(module.canUnloadNow());
+  a.reset();
+  EXPECT_FALSE(module.canUnloadNow());
+  b.reset();
+  EXPECT_TRUE(module.canUnloadNow());
+
+  module.classObject(driver::kDDDataModelClsid)->LockServer(true);
+  EXPECT_FALSE(module.canUnloadNow());
+  module.classObject(driver::kDDDataModelClsid)->LockServer(false);
+  EXPECT_TRUE(module.canUnloadNow());
+}
+
+class ModuleRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = fs::path(::testing::TempDir()) / "module_registration" / "registry";
+    fs::remove_all(file_.parent_path());
+    ::setenv("TARN_SERVER_REGISTRY", file_.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(file_.parent_path()); }
+  fs::path file_;
+};
+
+TEST_F(ModuleRegistration, RegisterWritesTheClassesAndUnregisterRemovesOnlyThem) {
+  platform::ServerRegistry registry(file_);
+  platform::ServerEntries foreign;
+  foreign.classes.push_back({Guid{0x77, 0, 0, {}}, "Both", "Other.Thing", "/opt/other.so"});
+  foreign.progIds.push_back({"Other.Thing", Guid{0x77, 0, 0, {}}});
+  registry.add(foreign);
+
+  LoadedModule module(TARN_DRIVER_MODULE);
+  module.registerServer();
+
+  const std::string path = platform::canonicalModulePath(TARN_DRIVER_MODULE);
+  const platform::ServerEntries written = registry.read();
+  ASSERT_EQ(written.classes.size(), 3u);
+  struct Class {
+    Guid clsid;
+    const char* progId;
+  };
+  const Class classes[] = {{driver::kKernelInformationClsid, "TARNQLX_D11950204.KernelInformation"},
+                           {driver::kDDDataModelClsid, "TARNQLX_D11950204.DDDataModel"}};
+  for (const auto& c : classes) {
+    const auto entry = registry.findClass(c.clsid);
+    ASSERT_TRUE(entry) << c.progId;
+    EXPECT_EQ(entry->serverPath, path);
+    EXPECT_EQ(entry->threadingModel, "Apartment");
+    EXPECT_EQ(entry->progId, c.progId);
+    EXPECT_EQ(registry.findProgId(c.progId), c.clsid);
+  }
+  const auto lib = registry.findTypeLib(kLibraryId);
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(lib->path, path);
+  EXPECT_EQ(lib->name, "TARNQLX_D11950204");
+  EXPECT_EQ(lib->majorVersion, 1);
+  EXPECT_EQ(lib->minorVersion, 0);
+
+  module.registerServer();  // again: nothing doubles
+  EXPECT_EQ(registry.read(), written);
+
+  module.unregisterServer();
+  EXPECT_EQ(registry.read(), foreign);
+}
+
+}  // namespace
