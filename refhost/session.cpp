@@ -193,6 +193,22 @@ Ref<host::ICollection> Session::computeCollection(std::string_view name) {
   return obj;
 }
 
+platform::VariantBool Session::computeVarValidity(std::string_view name) {
+  Ref<host::IVariable> obj = registered(name, ItemKind::Variable).query<host::IVariable>();
+  return state_->driver->ComputeVarValidity(kernel(), componentModel(), std::string(name), obj);
+}
+
+platform::VariantBool Session::computeMethodValidity(std::string_view name) {
+  Ref<host::IMethod> obj = registered(name, ItemKind::Method).query<host::IMethod>();
+  return state_->driver->ComputeMethodValidity(kernel(), componentModel(), std::string(name), obj);
+}
+
+platform::VariantBool Session::executeMethod(std::string_view name, platform::VariantBool inAbort) {
+  Ref<host::IMethod> obj = registered(name, ItemKind::Method).query<host::IMethod>();
+  state_->driver->ExecuteMethodBody(kernel(), componentModel(), std::string(name), obj, inAbort);
+  return inAbort;
+}
+
 std::vector<std::string> Session::errors() const {
   return state_->model->errorSink()->messages();
 }

@@ -79,6 +79,12 @@ class Session {
   Ref<host::IUnitRelation> computeUnit(std::string_view name);
   Ref<host::IArray> computeArray(std::string_view name);
   Ref<host::ICollection> computeCollection(std::string_view name);
+  // ComputeVarValidity / ComputeMethodValidity on the registered object; the answer.
+  platform::VariantBool computeVarValidity(std::string_view name);
+  platform::VariantBool computeMethodValidity(std::string_view name);
+  // ExecuteMethodBody on the registered method object; InAbort as it is after the call.
+  platform::VariantBool executeMethod(std::string_view name,
+                                      platform::VariantBool inAbort = platform::kFalse);
 
   // Every message reported to the error sink, in order.
   std::vector<std::string> errors() const;
