@@ -80,6 +80,7 @@ constexpr std::optional<std::string_view> kNoLabel = std::nullopt;
 
 // The menus, in registration order; labels are written as their language parts.
 
+// clang-format off
 constexpr Item kRootMenu[] = {
     menu("matrix_menu"),
     menu("device_data"),
@@ -148,9 +149,15 @@ constexpr Item kMatrixMenu[] = {
 };
 
 constexpr Item kMatrixMenuOffline[] = {
-    menu("group_setup1_menu"), menu("group_setup2_menu"),  menu("group_input_menu"),
-    menu("group_output_menu"), menu("group_alarm_menu"),   menu("group_check_menu"),
-    menu("group_conc_menu"),   menu("group_service_menu"), menu("group_user_info_menu"),
+    menu("group_setup1_menu"),
+    menu("group_setup2_menu"),
+    menu("group_input_menu"),
+    menu("group_output_menu"),
+    menu("group_alarm_menu"),
+    menu("group_check_menu"),
+    menu("group_conc_menu"),
+    menu("group_service_menu"),
+    menu("group_user_info_menu"),
 };
 
 constexpr Item kGroupSetup1Menu[] = {
@@ -168,8 +175,12 @@ constexpr Item kGroupSetup1Menu[] = {
 };
 
 constexpr Item kMenuManuMode[] = {
-    method("meth_manu_mode_FNU"),  method("meth_manu_mode_NTU"), method("meth_manu_mode_ppm"),
-    method("meth_manu_mode_mgl"),  method("meth_manu_mode_gl"),  method("meth_manu_mode_percent"),
+    method("meth_manu_mode_FNU"),
+    method("meth_manu_mode_NTU"),
+    method("meth_manu_mode_ppm"),
+    method("meth_manu_mode_mgl"),
+    method("meth_manu_mode_gl"),
+    method("meth_manu_mode_percent"),
     method("meth_manu_mode_spec"),
 };
 
@@ -186,9 +197,12 @@ constexpr Item kGroupSetup2Menu[] = {
 };
 
 constexpr Item kGroupInputMenu[] = {
-    variable("manu_input_control_switch"),  variable("manu_input_switch_off_delay"),
-    variable("manu_input_switch_on_delay"), variable("manu_input_off_limit"),
-    variable("manu_input_switch_off_dir"),  variable("manu_input_PID_control"),
+    variable("manu_input_control_switch"),
+    variable("manu_input_switch_off_delay"),
+    variable("manu_input_switch_on_delay"),
+    variable("manu_input_off_limit"),
+    variable("manu_input_switch_off_dir"),
+    variable("manu_input_PID_control"),
     variable("manu_input_intusion_ampl"),
 };
 
@@ -262,10 +276,14 @@ constexpr Item kGroupConcMenu[] = {
 };
 
 constexpr Item kGroupCheckMenu[] = {
-    variable("manu_check_threshold_enabled"),   variable("manu_check_error_delay"),
-    variable("manu_check_threshold_low"),       variable("manu_check_threshold_high"),
-    variable("manu_check_monitoring_enabled"),  variable("manu_check_low_alarm_time_max"),
-    variable("manu_check_high_alarm_time_max"), variable("manu_check_limit_value"),
+    variable("manu_check_threshold_enabled"),
+    variable("manu_check_error_delay"),
+    variable("manu_check_threshold_low"),
+    variable("manu_check_threshold_high"),
+    variable("manu_check_monitoring_enabled"),
+    variable("manu_check_low_alarm_time_max"),
+    variable("manu_check_high_alarm_time_max"),
+    variable("manu_check_limit_value"),
 };
 
 constexpr Item kGroupAlarmMenu[] = {
@@ -335,7 +353,6 @@ constexpr Item kMenuObserve[] = {
     variable("manu_meas_value_sv"),
 };
 
-// clang-format off
 constexpr Item kMenuDiagnosis[] = {
     method("__TARN__ResetCCFMethod"),
     variable("device_status"),
@@ -344,7 +361,6 @@ constexpr Item kMenuDiagnosis[] = {
     variable("xmtr_specific_status_2"),
     variable("xmtr_specific_status_3"),
 };
-// clang-format on
 
 constexpr Item kMenuHeader[] = {
     variable("device_type"),
@@ -381,6 +397,7 @@ constexpr Item kMenuSimulation[] = {
     variable("manu_output_select_type", kDisplay),
     variable("manu_output_sim_value"),
 };
+// clang-format on
 
 constexpr Menu kMenus[] = {
     {"root_menu",
