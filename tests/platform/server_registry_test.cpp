@@ -122,6 +122,7 @@ TEST_F(ServerRegistryTest, RemovingAModuleRemovesOnlyItsOwnEntries) {
   foreignLib.typeLibs.push_back({kLib, 2, 0, "LIB", other});
   r.add(foreignLib);
 
+  EXPECT_EQ(r.moduleEntries(mine), e);
   const ServerEntries removed = r.removeModule(dir_.string() + "/./mine.so");
 
   EXPECT_EQ(removed, e);
