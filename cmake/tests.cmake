@@ -35,3 +35,7 @@ foreach(area_dir IN LISTS TEST_AREAS)
   gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry")
 endforeach()
+
+if(TARGET ddhost_lib AND TARGET ddhost_tests)
+  target_link_libraries(ddhost_tests PRIVATE ddhost_lib)
+endif()

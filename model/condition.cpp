@@ -104,6 +104,17 @@ Condition leading(Condition lead, Condition rest) {
       });
 }
 
+Condition ifElse(Condition test, Condition then, Condition otherwise) {
+  return Condition([test = std::move(test), then = std::move(then),
+                    otherwise = std::move(otherwise)](const host::Ref<host::IKernel>& k) {
+    return decide(test(k)) ? then(k) : otherwise(k);
+  });
+}
+
+Condition always(bool result) {
+  return Condition([result](const host::Ref<host::IKernel>&) { return fromBool(result); });
+}
+
 void applyValidity(const host::Ref<host::IKernel>& kernel, const host::Ref<host::IVariable>& obj,
                    const Condition& condition) {
   obj->SetValid(platform::kTrue);

@@ -61,6 +61,13 @@ Condition operator||(Condition a, Condition b);
 // false and `rest` is never read; otherwise the result is `rest`.
 Condition leading(Condition lead, Condition rest);
 
+// Nested if/else: `test` is decided on its own; when it is true the result is `then`, otherwise
+// `otherwise`. Only the chosen branch is read.
+Condition ifElse(Condition test, Condition then, Condition otherwise);
+
+// A fixed result that reads nothing (a branch that ends in a constant).
+Condition always(bool result);
+
 // Selection over one value read once: the first case whose constant equals the value gives its
 // result, else the fallback.
 template <class Result>

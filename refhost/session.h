@@ -9,6 +9,7 @@
 #include "host/data_model.h"
 #include "model/item_ref.h"
 #include "refhost/recorder.h"
+#include "refhost/registry.h"
 
 namespace refhost {
 
@@ -18,6 +19,9 @@ using platform::Variant;
 // A host around one driver instance: the reference host's component model, kernel, command and
 // relation lists, the current values, and a recorder that every reference-host object writes
 // its calls to. Used by the tests and by ddhost to drive the driver exactly as a host would.
+//
+// The host objects themselves (refhost/objects.h) keep every attribute "never set" until the
+// driver sets it and offer host-side accessors for it; see the defaults there.
 class Session {
  public:
   // Registers the reference-host classes in the process class registry (idempotent).
@@ -35,11 +39,15 @@ class Session {
   // The eight Init operations, then ComputeArrayAttrs and ComputeCollectionAttrs for every
   // registered array and collection (kernel lookups return computed instances, as a real host's
   // do), then ComputeVarAttrs for every variable in registration order, so that lookup tables
-  // have their entries when other variables copy from them.
+  // have their entries when other variables copy from them. Recording is off meanwhile. A
+  // failing Init raises; a failing computation is noted in prepareFailures() and prepare goes
+  // on with the next item.
   void prepare();
+  // "ComputeVarAttrs manu_mode: <error>" for each computation that raised during prepare.
+  const std::vector<std::string>& prepareFailures() const;
 
   // The current value the host holds for a registered variable (empty before any is set).
-  // Setting a name that is not registered raises an AutomationError.
+  // A name that is not registered raises an AutomationError.
   void setValue(std::string_view variable, const Variant& value);
   Variant value(std::string_view variable) const;
 
@@ -56,13 +64,37 @@ class Session {
   // A command object with an empty transaction list and no response codes, for computing the
   // command afresh (the driver appends transactions to the list the object holds).
   void clearCommand(const Ref<host::ICommand>& command);
+  // Forgets every computed attribute of a registered item (item reference and current value
+  // stay). An unregistered name raises.
+  void clearAttributes(std::string_view name, model::ItemKind kind);
+
+  // The registered object, computed by the matching driver operation, returned. A command is
+  // cleared first (clearCommand); other objects keep what earlier computations set, as a host's
+  // objects do. An unregistered name raises.
+  Ref<host::IVariable> computeVariable(std::string_view name);
+  Ref<host::ICommand> computeCommand(std::string_view name);
+  Ref<host::IMenu> computeMenu(std::string_view name);
+  Ref<host::IMethod> computeMethod(std::string_view name);
+  Ref<host::IRefreshRelation> computeRefresh(std::string_view name);
+  Ref<host::IUnitRelation> computeUnit(std::string_view name);
+  Ref<host::IArray> computeArray(std::string_view name);
+  Ref<host::ICollection> computeCollection(std::string_view name);
+  // ComputeVarValidity / ComputeMethodValidity on the registered object; the answer.
+  platform::VariantBool computeVarValidity(std::string_view name);
+  platform::VariantBool computeMethodValidity(std::string_view name);
+  // ExecuteMethodBody on the registered method object; InAbort as it is after the call.
+  platform::VariantBool executeMethod(std::string_view name,
+                                      platform::VariantBool inAbort = platform::kFalse);
 
   // Every message reported to the error sink, in order.
   std::vector<std::string> errors() const;
+  void clearErrors();
 
   CallRecorder& recorder();
 
  private:
+  Ref<host::IItem> registered(std::string_view name, model::ItemKind kind) const;
+
   struct State;
   State* state_;
 };

@@ -1,0 +1,29 @@
+# ddhost: a command-line host that loads the driver module and shows what it describes.
+# It drives the driver through the reference host, so it needs one.
+if(NOT TARGET refhost)
+  message(STATUS "ddhost: no reference host in this tree; ddhost is not built")
+  return()
+endif()
+
+find_package(CLI11 CONFIG REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+file(GLOB DDHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+list(FILTER DDHOST_SOURCES EXCLUDE REGEX "/tools/ddhost\\.cpp$")
+# Stand-ins until the module identity commands and the locator exist.
+foreach(part identity module_locator)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/${part}.cpp)
+    list(APPEND DDHOST_SOURCES ${CMAKE_SOURCE_DIR}/tools/pending/${part}_pending.cpp)
+  endif()
+endforeach()
+
+# Everything but main, so that the tests can call the commands directly.
+add_library(ddhost_lib STATIC ${DDHOST_SOURCES})
+target_include_directories(ddhost_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(ddhost_lib PUBLIC refhost driver_core tarn_host
+                                        nlohmann_json::nlohmann_json CLI11::CLI11)
+
+add_executable(ddhost ${CMAKE_SOURCE_DIR}/tools/ddhost.cpp)
+target_link_libraries(ddhost PRIVATE ddhost_lib)
+# The driver module is looked for next to the executable, so both land in one directory.
+set_target_properties(ddhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

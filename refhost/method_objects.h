@@ -1,0 +1,172 @@
+#pragma once
+
+// Reference-host objects of methods and of method runs.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "refhost/item_objects.h"
+
+namespace refhost {
+
+using platform::VariantBool;
+
+// IMethodClassSet. Defaults: every Flag 0.
+class MethodClassSet final : public platform::Object<host::IMethodClassSet>, public Traced {
+ public:
+  void SetFlag(std::int32_t index, VariantBool on) override {
+    storeAt("IMethodClassSet", "SetFlag", flags_, index, on);
+  }
+  VariantBool Flag(std::int32_t index) override {
+    return loadAt("IMethodClassSet", "Flag", flags_, index, VariantBool{0});
+  }
+
+  const std::map<std::int32_t, VariantBool>& flags() const noexcept { return flags_; }
+
+ private:
+  std::map<std::int32_t, VariantBool> flags_;
+};
+
+// IMethod and its IItem view. Defaults: Label "", Help "", Validity -1. ClassFlags is the
+// method's own class set from creation on.
+class Method final : public RegisteredItem<host::IMethod, Method> {
+ public:
+  Method() { clearAttributes(); }
+
+  Ref<host::IMethodClassSet> ClassFlags() override {
+    return call("IMethod", "ClassFlags", [&] { return classFlags_; });
+  }
+  void SetLabel(const std::string& text) override { store("IMethod", "SetLabel", label_, text); }
+  std::string Label() override { return load("IMethod", "Label", label_, std::string()); }
+  void SetHelp(const std::string& text) override { store("IMethod", "SetHelp", help_, text); }
+  std::string Help() override { return load("IMethod", "Help", help_, std::string()); }
+  VariantBool Validity() override {
+    return load("IMethod", "Validity", validity_, platform::kTrue);
+  }
+  void SetValidity(VariantBool valid) override {
+    store("IMethod", "SetValidity", validity_, valid);
+  }
+
+  void clearAttributes() override {
+    classFlags_ = platform::make<MethodClassSet>();
+    label_.reset();
+    help_.reset();
+    validity_.reset();
+  }
+
+  const Ref<host::IMethodClassSet>& classFlags() const noexcept { return classFlags_; }
+  const std::optional<std::string>& label() const noexcept { return label_; }
+  const std::optional<std::string>& help() const noexcept { return help_; }
+  const std::optional<VariantBool>& validity() const noexcept { return validity_; }
+
+ private:
+  Ref<host::IMethodClassSet> classFlags_;
+  std::optional<std::string> label_;
+  std::optional<std::string> help_;
+  std::optional<VariantBool> validity_;
+};
+
+// IMethodCharArray: a byte array of Size bytes, zero-filled when dimensioned. Text reads the
+// bytes up to the first zero byte. SetText stores the text's bytes from position 0 and
+// zero-fills the rest; a text longer than a dimensioned array is cut to its size (an array never
+// dimensioned takes the whole text). Element / SetElement outside the array raise.
+class MethodCharArray final : public platform::Object<host::IMethodCharArray>, public Traced {
+ public:
+  void SetSize(std::int32_t count) override;
+  std::int32_t Size() override;
+  std::string Text() override;
+  void SetText(const std::string& text) override;
+  std::uint8_t Element(std::int32_t index) override;
+  void SetElement(std::int32_t index, std::uint8_t value) override;
+
+  const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
+  std::string text() const;
+  void setText(const std::string& text);
+  void setElement(std::int32_t index, std::uint8_t value);
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  bool dimensioned_ = false;
+};
+
+class ItemCollection;
+
+// The builtin library of one method run (IMethodBuiltins, with its IMethodBuiltinsEx view).
+// Default answers: LastCommStatus 0; IsAborting 0 until ProcessAbort; AbortMethods the run's
+// list (empty at first; AddAbortMethod appends a method reference, RemoveAbortMethod removes
+// the first with that name); Acknowledge, GetLocalVarValue, the sends 0; SelectFromList choice
+// 0; GetDevVarValue code 0; a send fills the status array with zeros; the assignments set the
+// named registered variable's current value (r4 for AssignFloat, i4 for AssignInt and
+// AssignLong) with success -1, or 0 when no such variable is registered; GetVariableId the
+// variable's 0-based position among the registered items (-1 if none); GetDictionaryString the
+// default text (up to the first language tag such as "|de|").
+class MethodBuiltins final
+    : public platform::Object<host::IMethodBuiltins, host::IMethodBuiltinsEx>,
+      public Traced {
+ public:
+  MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method, std::string name);
+
+  std::int32_t LastCommStatus() override;
+  void IsAborting(VariantBool& aborting) override;
+  Ref<platform::Collection> AbortMethods() override;
+  void SetCommStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetResponseCodeAction(std::int32_t action) override;
+  void SetNoDeviceAction(std::int32_t action) override;
+  void SetXmtrCommStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
+  void SetXmtrResponseCodeAction(std::int32_t action) override;
+  void SetXmtrNoDeviceAction(std::int32_t action) override;
+  std::int32_t Acknowledge(const std::string& prompt, const host::IdentifierList& ids) override;
+  void AddAbortMethod(const std::string& method, VariantBool& success) override;
+  void AssignFloat(const std::string& variable, float value, VariantBool& success) override;
+  void AssignInt(const std::string& variable, std::int32_t value, VariantBool& success) override;
+  void Delay(std::int32_t seconds, const std::string& prompt,
+             const host::IdentifierList& ids) override;
+  void DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) override;
+  void GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,
+                      const std::string& variable, std::int32_t& code) override;
+  std::int32_t GetLocalVarValue(const std::string& prompt, const host::IdentifierList& ids,
+                                std::int32_t& local) override;
+  void AssignLong(const std::string& variable, std::int32_t value, VariantBool& success) override;
+  void ProcessAbort() override;
+  void RemoveAbortMethod(const std::string& method, VariantBool& success) override;
+  void SelectFromList(const std::string& prompt, const host::IdentifierList& ids,
+                      const std::string& options, std::int32_t& choice) override;
+  std::int32_t Send(std::int32_t command, const Ref<host::IMethodCharArray>& status) override;
+  std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) override;
+  std::int32_t SendTrans(std::int32_t command, std::int32_t transaction,
+                         const Ref<host::IMethodCharArray>& status) override;
+  void GetVariableId(const std::string& variable, std::int16_t& id) override;
+  std::string GetDictionaryString(const std::string& text) override;
+  void SetLocals(const Ref<platform::Collection>& locals) override;
+
+  // Host side.
+  const Ref<host::IMethod>& method() const noexcept { return method_; }
+  const std::string& name() const noexcept { return name_; }
+  bool aborting() const noexcept { return aborting_; }
+  void setAborting(bool on) noexcept { aborting_ = on; }
+  void setLastCommStatus(std::int32_t status) noexcept { lastCommStatus_ = status; }
+  const Ref<platform::Collection>& abortMethods() const noexcept { return abortMethods_; }
+  const Ref<platform::Collection>& locals() const noexcept { return locals_; }
+
+ private:
+  VariantBool assign(const std::string& variable, Variant value);
+  void fillStatus(const Ref<host::IMethodCharArray>& status);
+
+  Ref<ItemCollection> items_;
+  Ref<host::IMethod> method_;
+  std::string name_;
+  bool aborting_ = false;
+  std::int32_t lastCommStatus_ = 0;
+  Ref<platform::Collection> abortMethods_;
+  Ref<platform::Collection> locals_;
+};
+
+// The default text of a multilingual text: everything before the first "|xx|" language tag.
+std::string defaultText(const std::string& text);
+
+}  // namespace refhost

@@ -1,0 +1,262 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/classes.h"
+#include "platform/automation_error.h"
+#include "platform/collection.h"
+
+namespace refhost {
+
+using host::Ref;
+using platform::Unknown;
+using platform::Variant;
+
+// One argument or result of a recorded call.
+//
+// Text form (CallRecorder::lines):
+//   String   "text" with JSON escapes        Number   -1, 254, 0.5
+//   Variant  as Variant::describe(): i2 6    Object   IVariable#48
+//   ItemRef  IItemRef#97 "manu_mode"/0       Nothing  Nothing
+//   List     [3, 7]  (identifier lists)
+struct TraceValue {
+  enum class Kind { String, Number, Variant, Object, ItemRef, Nothing, List };
+
+  Kind kind = Kind::Nothing;
+  // String: the string. Number: the number written as a JSON number. Object and ItemRef: the
+  // object's label ("IItemRef#97").
+  std::string text;
+  std::string refName;            // ItemRef: the name the reference held at the call
+  std::int32_t refKind = 0;       // ItemRef: the kind code it held at the call
+  Variant variant;                // Variant: the value; platform::varTypeName gives the type
+  std::vector<TraceValue> items;  // List: the entries
+
+  std::string format() const;
+};
+
+// One interface call on a reference-host object.
+struct TraceCall {
+  std::string object;  // label of the view the call went through: "IVariable#41"
+  std::string op;      // "SetValid"
+  std::vector<TraceValue> args;
+  std::optional<TraceValue> result;  // none for void calls
+  std::optional<std::string> error;  // the call raised an AutomationError with this description
+
+  // "IVariable#41.SetValid(-1)", "IVariable#48.Value -> i2 6",
+  // "IDataItemList#3.Item(5) raises \"Invalid procedure call or argument\"".
+  std::string format() const;
+};
+
+// "text" with the escapes of a JSON string.
+std::string quoted(const std::string& text);
+
+// The interface name printed in labels.
+template <class I>
+struct InterfaceName;
+#define REFHOST_INTERFACE_NAME(ns, I)        \
+  template <>                                \
+  struct InterfaceName<ns::I> {              \
+    static constexpr const char* value = #I; \
+  };
+REFHOST_INTERFACE_NAME(host, IItemRef)
+REFHOST_INTERFACE_NAME(host, IItem)
+REFHOST_INTERFACE_NAME(host, IItemRefTable)
+REFHOST_INTERFACE_NAME(host, IItemRefList)
+REFHOST_INTERFACE_NAME(host, IItemCollection)
+REFHOST_INTERFACE_NAME(host, IErrorSink)
+REFHOST_INTERFACE_NAME(host, IComponentModel)
+REFHOST_INTERFACE_NAME(host, IKernel)
+REFHOST_INTERFACE_NAME(host, IVariable)
+REFHOST_INTERFACE_NAME(host, IVarType)
+REFHOST_INTERFACE_NAME(host, IEnumValue)
+REFHOST_INTERFACE_NAME(host, IBitEnumValue)
+REFHOST_INTERFACE_NAME(host, IFlagSet)
+REFHOST_INTERFACE_NAME(host, IStatusClassSpec)
+REFHOST_INTERFACE_NAME(host, IOutputClassList)
+REFHOST_INTERFACE_NAME(host, IOutputClass)
+REFHOST_INTERFACE_NAME(host, IIndexValueList)
+REFHOST_INTERFACE_NAME(host, ICommand)
+REFHOST_INTERFACE_NAME(host, ITransactionList)
+REFHOST_INTERFACE_NAME(host, ITransaction)
+REFHOST_INTERFACE_NAME(host, IDataItemList)
+REFHOST_INTERFACE_NAME(host, IDataItem)
+REFHOST_INTERFACE_NAME(host, IResponseCodeList)
+REFHOST_INTERFACE_NAME(host, IResponseCode)
+REFHOST_INTERFACE_NAME(host, IRefreshRelation)
+REFHOST_INTERFACE_NAME(host, IUnitRelation)
+REFHOST_INTERFACE_NAME(host, IArray)
+REFHOST_INTERFACE_NAME(host, IArrayElementList)
+REFHOST_INTERFACE_NAME(host, IArrayElement)
+REFHOST_INTERFACE_NAME(host, ICollection)
+REFHOST_INTERFACE_NAME(host, ICollectionMemberList)
+REFHOST_INTERFACE_NAME(host, ICollectionMember)
+REFHOST_INTERFACE_NAME(host, IMenu)
+REFHOST_INTERFACE_NAME(host, IMenuItemList)
+REFHOST_INTERFACE_NAME(host, IMenuItem)
+REFHOST_INTERFACE_NAME(host, IMethod)
+REFHOST_INTERFACE_NAME(host, IMethodClassSet)
+REFHOST_INTERFACE_NAME(host, IMethodBuiltins)
+REFHOST_INTERFACE_NAME(host, IMethodBuiltinsEx)
+REFHOST_INTERFACE_NAME(host, IMethodCharArray)
+REFHOST_INTERFACE_NAME(platform, Collection)
+REFHOST_INTERFACE_NAME(platform, Unknown)
+#undef REFHOST_INTERFACE_NAME
+
+// Records the interface calls made on reference-host objects. One recorder records at a time:
+// start() makes it the recording one (and ends any other's recording on this thread), stop()
+// pauses it. A recording runs from one clear() to the next: objects are numbered 1, 2, ... by
+// their first appearance in it (receiver, then arguments, then result), so a number names one
+// object for the whole recording whichever interface the label shows.
+class CallRecorder {
+ public:
+  CallRecorder() = default;
+  ~CallRecorder();
+  CallRecorder(const CallRecorder&) = delete;
+  CallRecorder& operator=(const CallRecorder&) = delete;
+
+  void start();
+  void stop();
+  bool recording() const noexcept;
+  // Drops the recorded calls and the numbering.
+  void clear();
+
+  const std::vector<TraceCall>& calls() const noexcept { return calls_; }
+  std::vector<std::string> lines() const;
+
+  // The recorder that records calls on this thread now, or nullptr.
+  static CallRecorder* active() noexcept;
+
+  // Turns recording off on this thread for its lifetime, then restores it (host-side work).
+  class Pause {
+   public:
+    Pause() noexcept;
+    ~Pause();
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+   private:
+    CallRecorder* saved_;
+  };
+
+  // Used by the reference-host objects.
+  template <class... A>
+  void recordVoid(const char* iface, std::uint64_t serial, const char* op,
+                  const std::optional<std::string>& error, const A&... args) {
+    TraceCall call = begin(iface, serial, op);
+    (call.args.push_back(value(args)), ...);
+    call.error = error;
+    calls_.push_back(std::move(call));
+  }
+  template <class R, class... A>
+  void recordResult(const char* iface, std::uint64_t serial, const char* op, const R& result,
+                    const A&... args) {
+    TraceCall call = begin(iface, serial, op);
+    (call.args.push_back(value(args)), ...);
+    call.result = value(result);
+    calls_.push_back(std::move(call));
+  }
+
+  TraceValue value(const std::string& text);
+  TraceValue value(std::int32_t number);
+  TraceValue value(std::int16_t number);
+  TraceValue value(std::uint8_t number);
+  TraceValue value(float number);
+  TraceValue value(const Variant& variant);
+  TraceValue value(const std::vector<std::int32_t>& list);
+  TraceValue value(const Ref<host::IItemRef>& ref);
+  template <class I>
+  TraceValue value(const Ref<I>& object) {
+    return objectValue(InterfaceName<I>::value,
+                       object ? static_cast<const Unknown*>(object.get()) : nullptr);
+  }
+
+ private:
+  TraceCall begin(const char* iface, std::uint64_t serial, const char* op);
+  TraceValue objectValue(const char* iface, const Unknown* object);
+  std::string label(const char* iface, int number) const;
+  int numberOf(std::uint64_t serial);
+  int numberOf(const Unknown* foreign);
+
+  std::vector<TraceCall> calls_;
+  int nextNumber_ = 1;
+  std::unordered_map<std::uint64_t, int> numbers_;
+  // Objects that are not reference-host objects are kept alive while numbered, so that their
+  // address cannot name another object within the recording.
+  std::map<const Unknown*, std::pair<Ref<Unknown>, int>> foreign_;
+};
+
+// Base of every reference-host object: a serial number that names it in recordings, and the
+// recording of each interface call made on it.
+class Traced {
+ public:
+  virtual ~Traced() = default;
+  std::uint64_t serial() const noexcept { return serial_; }
+
+  // Runs `body` and records the call: its result when body returns one, the description of the
+  // AutomationError it raises (and raises it again).
+  template <class F, class... A>
+  decltype(auto) call(const char* iface, const char* op, F&& body, const A&... args) const {
+    using R = decltype(body());
+    CallRecorder* recorder = CallRecorder::active();
+    if (!recorder) return body();
+    try {
+      if constexpr (std::is_void_v<R>) {
+        body();
+        recorder->recordVoid(iface, serial_, op, std::nullopt, args...);
+      } else {
+        R result = body();
+        recorder->recordResult(iface, serial_, op, result, args...);
+        return result;
+      }
+    } catch (const platform::AutomationError& e) {
+      recorder->recordVoid(iface, serial_, op, e.description(), args...);
+      throw;
+    }
+  }
+
+  // The plain attribute calls: a setter that stores into an optional field, a getter that
+  // returns it or the default, and their indexed forms over a map.
+  template <class T, class V>
+  void store(const char* iface, const char* op, std::optional<T>& field, const V& value) const {
+    call(
+        iface, op, [&] { field = value; }, value);
+  }
+  template <class T>
+  T load(const char* iface, const char* op, const std::optional<T>& field, T fallback) const {
+    return call(iface, op, [&] { return field ? *field : fallback; });
+  }
+  template <class T>
+  void storeAt(const char* iface, const char* op, std::map<std::int32_t, T>& map,
+               std::int32_t index, const T& value) const {
+    call(
+        iface, op, [&] { map[index] = value; }, index, value);
+  }
+  template <class T>
+  T loadAt(const char* iface, const char* op, const std::map<std::int32_t, T>& map,
+           std::int32_t index, T fallback) const {
+    return call(
+        iface, op,
+        [&] {
+          auto it = map.find(index);
+          return it == map.end() ? fallback : it->second;
+        },
+        index);
+  }
+
+ protected:
+  Traced();
+  Traced(const Traced&) = delete;
+  Traced& operator=(const Traced&) = delete;
+
+ private:
+  std::uint64_t serial_;
+};
+
+}  // namespace refhost

@@ -1,0 +1,38 @@
+#include "tools/device_session.h"
+
+#include "tools/default_values.h"
+
+namespace ddhost {
+
+ChosenValues chooseValues(const ValueOptions& options) {
+  ChosenValues chosen;
+  if (options.valuesFile) chosen.fromFile = loadValuesFile(*options.valuesFile);
+  if (!options.noDefaults) chosen.values = defaultValues();
+  chosen.values.overlay(chosen.fromFile);
+  return chosen;
+}
+
+DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& values,
+                             std::ostream& err)
+    : driver_(loadDriver(module)), session_(std::make_unique<refhost::Session>(driver_.model)) {
+  session_->prepare();
+  for (const auto& [name, value] : values.values.entries()) {
+    if (!session_->findItem(name, model::ItemKind::Variable)) {
+      bool fromFile = false;
+      for (const auto& entry : values.fromFile.entries())
+        fromFile = fromFile || entry.first == name;
+      if (fromFile)
+        err << "ddhost: warning: no variable named '" << name << "'; its value is ignored\n";
+      continue;
+    }
+    session_->setValue(name, value);
+    applied_.set(name, value);
+  }
+}
+
+DeviceSession::~DeviceSession() {
+  session_.reset();
+  driver_.model.reset();
+}
+
+}  // namespace ddhost

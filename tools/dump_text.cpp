@@ -1,0 +1,119 @@
+#include <string_view>
+
+#include "tools/dump.h"
+
+namespace ddhost {
+namespace {
+
+const char* kindName(std::int64_t kind) {
+  switch (kind) {
+    case 0:
+      return "variable";
+    case 1:
+      return "command";
+    case 2:
+      return "menu";
+    case 3:
+      return "edit display";
+    case 4:
+      return "method";
+    case 5:
+      return "refresh relation";
+    case 6:
+      return "unit relation";
+    case 8:
+      return "array";
+    case 9:
+      return "collection";
+    default:
+      return "kind ?";
+  }
+}
+
+bool isRef(const Json& value) {
+  return value.is_object() && value.size() == 2 && value.contains("name") &&
+         value.contains("kind") && value["kind"].is_number_integer();
+}
+
+std::string scalar(const Json& value) {
+  if (isRef(value))
+    return value["name"].get<std::string>() + " (" + kindName(value["kind"].get<std::int64_t>()) +
+           ")";
+  if (value.is_null()) return "Nothing";
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool isInline(const Json& value) {
+  if (!value.is_array()) return !value.is_object() || isRef(value);
+  for (const Json& element : value)
+    if (element.is_array() || (element.is_object() && !isRef(element))) return false;
+  return true;
+}
+
+std::string inlineText(const Json& value) {
+  if (!value.is_array()) return scalar(value);
+  std::string text = "[";
+  for (std::size_t i = 0; i < value.size(); ++i) text += (i ? ", " : "") + scalar(value[i]);
+  return text + "]";
+}
+
+}  // namespace
+
+void writeFields(const Json& object, int indent, std::ostream& out) {
+  const std::string pad(static_cast<std::size_t>(indent), ' ');
+  for (const auto& [key, value] : object.items()) {
+    if (value.is_null()) continue;
+    if (isInline(value)) {
+      out << pad << key << ": " << inlineText(value) << "\n";
+    } else if (value.is_object()) {
+      out << pad << key << ":\n";
+      writeFields(value, indent + 2, out);
+    } else {
+      out << pad << key << ":\n";
+      for (const Json& element : value) {
+        if (isInline(element)) {
+          out << pad << "  - " << inlineText(element) << "\n";
+        } else {
+          out << pad << "  -\n";
+          writeFields(element, indent + 4, out);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+void writeItems(const Json& items, std::string_view what, std::ostream& out) {
+  for (const Json& item : items) {
+    std::string title(what);
+    if (what == "relation") title = kindName(item["kind"].get<std::int64_t>());
+    out << "\n" << title << " " << item["name"].get<std::string>() << "\n";
+    Json fields = item;
+    fields.erase("name");
+    if (what == "relation") fields.erase("kind");
+    if (fields.contains("errors") && fields["errors"].empty()) fields.erase("errors");
+    writeFields(fields, 2, out);
+  }
+}
+
+}  // namespace
+
+void writeDumpText(const Json& document, std::ostream& out) {
+  out << "values (" << document["values"].size() << "):\n";
+  for (const auto& [name, value] : document["values"].items())
+    out << "  " << name << " = " << scalar(value) << "\n";
+  out << "errors (" << document["errors"].size() << "):\n";
+  for (const Json& message : document["errors"]) out << "  " << message.get<std::string>() << "\n";
+  out << "command list: " << inlineText(document["command_list"]) << "\n";
+  out << "relation list: " << inlineText(document["relation_list"]) << "\n";
+  writeItems(document["arrays"], "array", out);
+  writeItems(document["collections"], "collection", out);
+  writeItems(document["variables"], "variable", out);
+  writeItems(document["commands"], "command", out);
+  writeItems(document["menus"], "menu", out);
+  writeItems(document["methods"], "method", out);
+  writeItems(document["relations"], "relation", out);
+}
+
+}  // namespace ddhost

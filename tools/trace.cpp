@@ -1,0 +1,284 @@
+#include "tools/trace.h"
+
+#include <array>
+#include <functional>
+
+#include "refhost/session.h"
+#include "tools/commands.h"
+#include "tools/describe.h"
+#include "tools/device_session.h"
+#include "tools/dump.h"
+#include "tools/errors.h"
+
+namespace ddhost {
+
+using host::Ref;
+using model::ItemKind;
+using refhost::TraceValue;
+
+namespace {
+
+// What one traced operation hands back: its result as the recorder shows values, and how to
+// describe the object it worked on afterwards (also after a failure, since what was set stays).
+struct TraceRun {
+  std::optional<TraceValue> result;
+  std::function<Json()> describe;
+};
+
+struct Context {
+  refhost::Session& session;
+  const std::string& name;
+
+  const Ref<host::IDDDataModel>& driver() const { return session.driver(); }
+  const Ref<host::IKernel>& kernel() const { return session.kernel(); }
+  const Ref<host::IComponentModel>& model() const { return session.componentModel(); }
+  refhost::CallRecorder& recorder() const { return session.recorder(); }
+
+  // The item's own registered object; a new object of the kind when no item has the name, so
+  // that the driver sees what a host would pass and leaves it unchanged.
+  template <class I>
+  Ref<I> object(ItemKind kind) const {
+    Ref<I> registered = session.object<I>(name, kind);
+    return registered ? registered : host::create<I>();
+  }
+};
+
+template <class I>
+using Describe = Json (*)(const std::string&, const Ref<I>&);
+
+template <class I, class Op>
+void computeObject(const Context& c, TraceRun& run, ItemKind kind, Op op, Describe<I> describe) {
+  Ref<I> obj = c.object<I>(kind);
+  run.describe = [obj, name = c.name, describe] { return describe(name, obj); };
+  c.recorder().start();
+  Ref<I> result = ((*c.driver()).*op)(c.kernel(), c.model(), c.name, obj);
+  c.recorder().stop();
+  run.result = c.recorder().value(result);
+}
+
+template <class I, class Op>
+void computeValidity(const Context& c, TraceRun& run, ItemKind kind, Op op, Describe<I> describe) {
+  Ref<I> obj = c.object<I>(kind);
+  run.describe = [obj, name = c.name, describe] { return describe(name, obj); };
+  c.recorder().start();
+  std::int32_t valid = ((*c.driver()).*op)(c.kernel(), c.model(), c.name, obj);
+  c.recorder().stop();
+  run.result = c.recorder().value(valid);
+}
+
+// Edit displays and write-as-one relations have no host class: the driver gets Nothing.
+template <class Op>
+void computeUntyped(const Context& c, TraceRun& run, Op op) {
+  Ref<platform::Unknown> obj;
+  c.recorder().start();
+  Ref<platform::Unknown> result = ((*c.driver()).*op)(c.kernel(), c.model(), c.name, obj);
+  c.recorder().stop();
+  run.result = c.recorder().value(result);
+}
+
+template <class Op>
+void init(const Context& c, TraceRun&, Op op) {
+  c.recorder().start();
+  ((*c.driver()).*op)(c.model(), c.session.commandList(), c.session.relationList());
+  c.recorder().stop();
+}
+
+using Runner = std::function<void(const Context&, TraceRun&)>;
+
+struct Operation {
+  std::string_view name;
+  bool init;
+  Runner run;
+};
+
+Json describeRelation(const std::string& name, const Ref<host::IRefreshRelation>& relation) {
+  return describeRefreshRelation(name, relation);
+}
+
+const std::vector<Operation>& operations() {
+  using D = host::IDDDataModel;
+  static const std::vector<Operation> table = {
+      {"ComputeVarAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarAttrs,
+                                        describeVariable);
+       }},
+      {"ComputeVarType", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarType,
+                                        describeVariable);
+       }},
+      {"ComputeVarValidity", false,
+       [](const Context& c, TraceRun& r) {
+         computeValidity<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarValidity,
+                                          describeVariable);
+       }},
+      {"ComputeCmdAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::ICommand>(c, r, ItemKind::Command, &D::ComputeCmdAttrs,
+                                       describeCommand);
+       }},
+      {"ComputeMenuAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IMenu>(c, r, ItemKind::Menu, &D::ComputeMenuAttrs, describeMenu);
+       }},
+      {"ComputeMethodAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IMethod>(c, r, ItemKind::Method, &D::ComputeMethodAttrs,
+                                      describeMethod);
+       }},
+      {"ComputeMethodValidity", false,
+       [](const Context& c, TraceRun& r) {
+         computeValidity<host::IMethod>(c, r, ItemKind::Method, &D::ComputeMethodValidity,
+                                        describeMethod);
+       }},
+      {"ComputeRefreshSpecifier", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IRefreshRelation>(c, r, ItemKind::RefreshRelation,
+                                               &D::ComputeRefreshSpecifier, describeRelation);
+       }},
+      {"ComputeUnitSpecifier", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IUnitRelation>(c, r, ItemKind::UnitRelation, &D::ComputeUnitSpecifier,
+                                            describeUnitRelation);
+       }},
+      {"ComputeArrayAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::IArray>(c, r, ItemKind::Array, &D::ComputeArrayAttrs, describeArray);
+       }},
+      {"ComputeCollectionAttrs", false,
+       [](const Context& c, TraceRun& r) {
+         computeObject<host::ICollection>(c, r, ItemKind::Collection, &D::ComputeCollectionAttrs,
+                                          describeCollection);
+       }},
+      {"ComputeEditDisplayAttrs", false,
+       [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeEditDisplayAttrs); }},
+      {"ComputeWriteAsOneSpecifier", false,
+       [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeWriteAsOneSpecifier); }},
+      {"InitVariables", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitVariables); }},
+      {"InitCommands", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitCommands); }},
+      {"InitMenus", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitMenus); }},
+      {"InitEditDisplays", true,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitEditDisplays); }},
+      {"InitMethods", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitMethods); }},
+      {"InitRelations", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitRelations); }},
+      {"InitArrays", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitArrays); }},
+      {"InitCollections", true,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitCollections); }},
+  };
+  return table;
+}
+
+const Operation* findOperation(std::string_view name) {
+  for (const Operation& op : operations())
+    if (op.name == name) return &op;
+  return nullptr;
+}
+
+Json traceValue(const TraceValue& value) {
+  switch (value.kind) {
+    case TraceValue::Kind::String:
+      return value.text;
+    case TraceValue::Kind::Number:
+      return Json::parse(value.text);
+    case TraceValue::Kind::Variant: {
+      const platform::Variant& v = value.variant;
+      Json inner = v.type() == platform::VarType::Bool ? Json(v.asBool()) : plainValue(v);
+      return {{"variant", platform::varTypeName(v.type())}, {"value", inner}};
+    }
+    case TraceValue::Kind::Object:
+      return {{"object", value.text}};
+    case TraceValue::Kind::ItemRef:
+      return {{"object", value.text}, {"name", value.refName}, {"kind", value.refKind}};
+    case TraceValue::Kind::Nothing:
+      return nullptr;
+    case TraceValue::Kind::List: {
+      Json items = Json::array();
+      for (const TraceValue& item : value.items) items.push_back(traceValue(item));
+      return items;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const std::string_view> traceOperations() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const Operation& op : operations()) all.push_back(op.name);
+    return all;
+  }();
+  return names;
+}
+
+bool isInitOperation(std::string_view operation) {
+  const Operation* op = findOperation(operation);
+  return op && op->init;
+}
+
+std::string traceOperationList() {
+  std::string list;
+  for (std::string_view name : traceOperations()) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
+int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
+             const std::string& operation, const std::string& name, bool json, std::ostream& out,
+             std::ostream& err) {
+  const Operation* op = findOperation(operation);
+  if (!op)
+    throw UsageError("unknown operation '" + operation +
+                     "'; valid operations: " + traceOperationList());
+  ChosenValues values = chooseValues(valueOptions);
+  DeviceSession device(module, values, err);
+  refhost::Session& session = device.session();
+  const std::string itemName = op->init ? std::string() : name;
+
+  refhost::CallRecorder& recorder = session.recorder();
+  recorder.stop();
+  recorder.clear();
+  TraceRun run;
+  std::optional<std::string> failure;
+  try {
+    op->run(Context{session, itemName}, run);
+  } catch (const std::exception& e) {
+    recorder.stop();
+    failure = e.what();
+  }
+
+  if (json) {
+    Json calls = Json::array();
+    for (const refhost::TraceCall& call : recorder.calls()) {
+      Json args = Json::array();
+      for (const TraceValue& arg : call.args) args.push_back(traceValue(arg));
+      calls.push_back({{"object", call.object},
+                       {"op", call.op},
+                       {"args", args},
+                       {"result", call.result ? traceValue(*call.result) : Json(nullptr)}});
+    }
+    Json document = {{"operation", operation},
+                     {"name", itemName},
+                     {"calls", calls},
+                     {"result", run.result ? traceValue(*run.result) : Json(nullptr)},
+                     {"failure", failure ? Json(*failure) : Json(nullptr)}};
+    out << document.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  } else {
+    out << operation << (itemName.empty() ? "" : " " + itemName) << "\n";
+    for (const std::string& line : recorder.lines()) out << "  " << line << "\n";
+    if (failure)
+      out << "failure: " << *failure << "\n";
+    else
+      out << "result: " << (run.result ? run.result->format() : "(none)") << "\n";
+    if (run.describe) {
+      out << "object afterwards:\n";
+      writeFields(run.describe(), 2, out);
+    }
+  }
+  return failure ? kExitFailure : kExitOk;
+}
+
+}  // namespace ddhost

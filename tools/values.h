@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/variant.h"
+
+namespace ddhost {
+
+// Current values to give the host's variables, in the order they are set.
+class ValueSet {
+ public:
+  using Entry = std::pair<std::string, platform::Variant>;
+
+  // Replaces the value of `name` where it stands, or appends it.
+  void set(std::string_view name, platform::Variant value);
+  // Every value of `other` laid over this set.
+  void overlay(const ValueSet& other);
+  const std::vector<Entry>& entries() const { return entries_; }
+  bool empty() const { return entries_.empty(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// An integer as the host would hold it: i2 when it fits 16 bits, else i4, else r8.
+platform::Variant integerValue(long long value);
+
+// A JSON object of name -> number | string | null. Integers become integerValue(), numbers
+// written with a fraction or an exponent r8, strings string variants, null the null variant.
+// Raises UsageError naming `origin` for malformed JSON, a document that is not an object, or a
+// value of any other JSON type.
+ValueSet parseValues(std::string_view json, std::string_view origin);
+
+// parseValues over the contents of a file; an unreadable file raises UsageError.
+ValueSet loadValuesFile(const std::string& path);
+
+}  // namespace ddhost

@@ -1,0 +1,215 @@
+#include "variables/model.h"
+
+#include <string>
+
+#include "model/condition.h"
+#include "model/item_ref.h"
+#include "variables/validity.h"
+
+namespace variables {
+namespace {
+
+using model::ItemKind;
+
+constexpr platform::VariantBool kTrue = -1;
+constexpr platform::VariantBool kFalse = 0;
+
+// The description of the source variable's entry with this value, as the host holds it now.
+std::string copiedDescription(const driver::Host& host, std::string_view source,
+                              std::int32_t value) {
+  return host.kernel->FindVariable(model::makeRef(source, ItemKind::Variable))
+      ->Type()
+      ->EnumValue(value)
+      ->Description();
+}
+
+void setArithmetic(const VariableSpec& spec, const driver::Host& host,
+                   const Ref<host::IVarType>& type) {
+  type->SetScalingFactor(Variant::i2(1));
+  type->SetDisplayFormat("%G");
+  type->SetEditFormat("%G");
+  type->SetNumericMode(0);
+  const Range range = spec.rangeProc ? spec.rangeProc(host) : spec.range;
+  if (range.low.present()) type->SetMinValue(0, range.low.variant());
+  if (range.high.present()) type->SetMaxValue(0, range.high.variant());
+  if (spec.displayProc)
+    type->SetDisplayFormat(std::string(spec.displayProc(host)));
+  else if (!spec.display.empty())
+    type->SetDisplayFormat(std::string(spec.display));
+  if (!spec.edit.empty()) type->SetEditFormat(std::string(spec.edit));
+}
+
+void addBitEntry(const VariableSpec& spec, const driver::Host& host,
+                 const Ref<host::IVarType>& type, const BitEntry& entry) {
+  Ref<host::IBitEnumValue> value = host::create<host::IBitEnumValue>();
+  value->SetValue(entry.bit);
+  value->SetDescription(spec.descriptionsFrom.empty()
+                            ? std::string(entry.description)
+                            : copiedDescription(host, spec.descriptionsFrom, entry.bit));
+  value->SetHelp("");
+  value->SetActionMethod({});
+  value->SetEntryFlags({});
+  if (spec.noStatusClasses) {
+    value->SetStatusClasses({});
+  } else {
+    Ref<host::IStatusClassSpec> status = host::create<host::IStatusClassSpec>();
+    value->SetStatusClasses(status);
+    Ref<host::IOutputClassList> outputs = host::create<host::IOutputClassList>();
+    status->SetOutputClasses(outputs);
+    for (std::int8_t index : entry.statusClasses.indices()) status->SetStatusClass(index, kTrue);
+    if (entry.output != Output::None) {
+      Ref<host::IOutputClass> output = host::create<host::IOutputClass>();
+      output->SetOutputKind(static_cast<std::int32_t>(entry.output));
+      output->SetFlag(0, entry.fixed ? kTrue : kFalse);
+      output->SetFlag(1, entry.untrusted ? kTrue : kFalse);
+      outputs->Add(output);
+    }
+  }
+  type->AddBitEnumValue(entry.bit, value);
+}
+
+void setIndex(const VariableSpec& spec, const driver::Host& host, const Ref<host::IVarType>& type) {
+  type->SetIndexedArray(host.kernel->FindArray(model::makeRef(spec.indexedArray, ItemKind::Array)));
+  type->SetValidIndices(host::create<host::IIndexValueList>());
+  Ref<host::IArrayElementList> elements = type->IndexedArray()->Elements();
+  const std::int32_t count = elements->Count();
+  for (std::int32_t i = 0; i < count; ++i)
+    type->ValidIndices()->Add(static_cast<std::int16_t>(elements->Item(i)->Index()));
+}
+
+void setType(const VariableSpec& spec, const driver::Host& host, const Ref<host::IVariable>& obj) {
+  // A FLOAT starts from an empty descriptor every time; the other kinds fill the host's.
+  if (spec.kind == Kind::Float) obj->SetType(host::create<host::IVarType>());
+  Ref<host::IVarType> type = obj->Type();
+  type->SetKind(static_cast<std::int32_t>(spec.kind));
+  switch (spec.kind) {
+    case Kind::Float:
+      setArithmetic(spec, host, type);
+      break;
+    case Kind::UnsignedInteger:
+      type->SetSize(spec.size);
+      setArithmetic(spec, host, type);
+      break;
+    case Kind::Enumerated: {
+      type->SetSize(spec.size);
+      type->SetMaxEnumValue(spec.largest);
+      const EnumEntries entries(host, type);
+      if (spec.entriesProc) {
+        spec.entriesProc(host, entries);
+      } else {
+        for (const EnumEntry& entry : spec.entries) {
+          if (spec.descriptionsFrom.empty())
+            entries.add(entry);
+          else
+            entries.addCopied(entry.value, spec.descriptionsFrom);
+        }
+      }
+      break;
+    }
+    case Kind::BitEnumerated:
+      type->SetSize(spec.size);
+      type->SetMaxBitValue(spec.largest);
+      for (const BitEntry& entry : spec.bits) addBitEntry(spec, host, type, entry);
+      break;
+    case Kind::Index:
+      type->SetSize(spec.size);
+      setIndex(spec, host, type);
+      break;
+    case Kind::Ascii:
+    case Kind::PackedAscii:
+    case Kind::Date:
+      type->SetSize(spec.size);
+      break;
+  }
+}
+
+void setHandling(const VariableSpec& spec, const driver::Host& host,
+                 const Ref<host::IVariable>& obj) {
+  if (!spec.handlingProc && spec.handling == Handling::Untouched) return;
+  resetVariableHandling(obj);
+  const Handling handling = spec.handlingProc ? spec.handlingProc(host) : spec.handling;
+  if (handling == Handling::Read || handling == Handling::ReadWrite) obj->SetHandlingFlag(1, kTrue);
+  if (handling == Handling::Write || handling == Handling::ReadWrite)
+    obj->SetHandlingFlag(0, kTrue);
+}
+
+void setPostEdit(const VariableSpec& spec, const driver::Host& host,
+                 const Ref<host::IVariable>& obj) {
+  if (!spec.postEditProc && spec.postEdit.empty()) return;
+  const std::string_view method = spec.postEditProc ? spec.postEditProc(host) : spec.postEdit;
+  Ref<host::IItemRefTable> actions = host::create<host::IItemRefTable>();
+  actions->Add(model::makeRef(method, ItemKind::Method), 1, 0);
+  obj->SetPostEditActions(actions);
+}
+
+}  // namespace
+
+Variant Number::variant() const {
+  switch (type_) {
+    case Type::I2:
+      return Variant::i2(static_cast<std::int16_t>(value_));
+    case Type::I4:
+      return Variant::i4(static_cast<std::int32_t>(value_));
+    case Type::R8:
+      return Variant::r8(value_);
+    case Type::None:
+      break;
+  }
+  return Variant();
+}
+
+void EnumEntries::add(std::int32_t value, std::string_view description,
+                      std::string_view help) const {
+  Ref<host::IEnumValue> entry = host::create<host::IEnumValue>();
+  entry->SetValue(value);
+  entry->SetDescription(std::string(description));
+  entry->SetHelp(std::string(help));
+  type_->AddEnumValue(value, entry);
+}
+
+void EnumEntries::addCopied(std::int32_t value, std::string_view source) const {
+  Ref<host::IEnumValue> entry = host::create<host::IEnumValue>();
+  entry->SetValue(value);
+  entry->SetDescription(copiedDescription(host_, source, value));
+  entry->SetHelp("");
+  type_->AddEnumValue(value, entry);
+}
+
+void resetVariableClasses(const Ref<host::IVariable>& obj) {
+  for (std::int32_t index = 0; index <= 12; ++index) obj->ClassFlags()->SetFlag(index, kFalse);
+}
+
+void resetVariableHandling(const Ref<host::IVariable>& obj) {
+  obj->SetHandlingFlag(0, kFalse);
+  obj->SetHandlingFlag(1, kFalse);
+}
+
+void computeVariable(const VariableSpec& spec, const driver::Host& host,
+                     const Ref<host::IVariable>& obj) {
+  applyValidityCondition(host, spec.name, obj);
+
+  if (spec.labelProc)
+    obj->SetLabel(std::string(spec.labelProc(host)));
+  else if (spec.label)
+    obj->SetLabel(std::string(*spec.label));
+
+  resetVariableClasses(obj);
+  for (std::int8_t index : spec.classes.indices()) obj->ClassFlags()->SetFlag(index, kTrue);
+
+  if (!spec.help.empty()) obj->SetHelp(std::string(spec.help));
+  if (!spec.unit.empty()) obj->SetConstantUnit(std::string(spec.unit));
+
+  setType(spec, host, obj);
+  setHandling(spec, host, obj);
+  setPostEdit(spec, host, obj);
+}
+
+std::string_view numberFormat(const driver::Host& host) {
+  using model::decide;
+  using model::equal;
+  if (!decide(equal(model::readValue(host.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
+  return model::select<std::string_view>(model::readValue(host.kernel, "manu_format_display"),
+                                         {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
+}
+
+}  // namespace variables

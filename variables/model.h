@@ -1,0 +1,197 @@
+#pragma once
+
+// The variable model: one declarative entry per variable, run by one generic procedure.
+//
+// An entry reads like the variable's description. Plain content is constant; an attribute that
+// depends on current values names a small procedure instead. For example:
+//
+//   constexpr EnumEntry kModeEntries[] = {{0, "FNU"}, {1, "NTU"}, {6, "spec.|de|spez."}};
+//
+//   {.name = "manu_output_sim_value",
+//    .label = "Sim.value|de|Simulationswert",
+//    .classes = {4},
+//    .unit = "mA|kt|.b.mA.e.",
+//    .kind = Kind::Float,
+//    .rangeProc = simValueRange,          // Range simValueRange(const driver::Host&)
+//    .display = ".2f",
+//    .edit = ".2f",
+//    .handling = Handling::ReadWrite},
+//
+//   {.name = "manu_mode", .label = "Oper.mode|de|Betriebsart", .classes = {2, 9},
+//    .kind = Kind::Enumerated, .size = 1, .largest = 6, .entries = kModeEntries,
+//    .handling = Handling::ReadWrite},
+//
+// Bounds keep the number type they are written with: an integer literal becomes a 16-bit integer
+// (32-bit above 32767), a literal with a fraction a double; a negative bound is written negated
+// (-5); `.range = {.high = 253}` sets the upper bound alone. Validity is not part of the entry: the
+// runner asks variables::applyValidityCondition, which does nothing for a variable without a
+// condition.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "driver/dispatch.h"
+
+namespace variables {
+
+using host::Ref;
+using platform::Variant;
+
+// Type kind codes as the host numbers them.
+enum class Kind : std::int32_t {
+  Float = 0,
+  UnsignedInteger = 3,
+  Enumerated = 4,
+  BitEnumerated = 5,
+  Index = 6,
+  Ascii = 7,
+  PackedAscii = 8,
+  Date = 11,
+};
+
+// Untouched: the procedure never calls the handling operations; the host keeps what it has.
+enum class Handling : std::uint8_t { Untouched, Read, Write, ReadWrite };
+
+// A range bound with the number type it is passed to the host with.
+class Number {
+ public:
+  enum class Type : std::uint8_t { None, I2, I4, R8 };
+  constexpr Number() = default;
+  // Implicit, so that a bound is written as the plain literal.
+  constexpr Number(int value)
+      : type_(value >= -32768 && value <= 32767 ? Type::I2 : Type::I4), value_(value) {}
+  constexpr Number(double value) : type_(Type::R8), value_(value) {}
+
+  constexpr bool present() const { return type_ != Type::None; }
+  constexpr Type type() const { return type_; }
+  constexpr double value() const { return value_; }
+  Variant variant() const;
+
+ private:
+  Type type_ = Type::None;
+  double value_ = 0;
+};
+
+// Range 0 of a numeric variable; an absent bound is not set at all.
+struct Range {
+  Number low = {};
+  Number high = {};
+};
+
+// Class indices, set in the listed order after all 13 flags are cleared.
+class Classes {
+ public:
+  constexpr Classes() = default;
+  constexpr Classes(std::initializer_list<int> indices) {
+    for (int index : indices) indices_[count_++] = static_cast<std::int8_t>(index);
+  }
+  constexpr std::span<const std::int8_t> indices() const { return {indices_, count_}; }
+
+ private:
+  std::int8_t indices_[3] = {};
+  std::size_t count_ = 0;
+};
+
+// One enumeration entry; an empty help is passed as "".
+struct EnumEntry {
+  std::int32_t value;
+  std::string_view description = {};
+  std::string_view help = {};
+};
+
+// Output kinds of an output class.
+enum class Output : std::int8_t { None = -1, DigitalValue = 0, AnalogOutput = 2, AllOutputs = 3 };
+
+// One bit-enumeration entry: its status-class indices (set in this order) and at most one
+// output class with its two flags (0: held at a fixed value, 1: value not to be trusted).
+struct BitEntry {
+  std::int32_t bit;
+  std::string_view description = {};
+  Classes statusClasses = {};
+  Output output = Output::None;
+  bool fixed = false;
+  bool untrusted = false;
+};
+
+// Adds enumeration entries to the descriptor, each created, filled and added at once, so that a
+// procedure's reads fall between the entries exactly where it makes them.
+class EnumEntries {
+ public:
+  EnumEntries(const driver::Host& host, const Ref<host::IVarType>& type)
+      : host_(host), type_(type) {}
+  void add(std::int32_t value, std::string_view description, std::string_view help = {}) const;
+  void add(const EnumEntry& entry) const { add(entry.value, entry.description, entry.help); }
+  // The description is that of the source variable's entry with the same value, looked up now.
+  void addCopied(std::int32_t value, std::string_view source) const;
+
+ private:
+  const driver::Host& host_;
+  const Ref<host::IVarType>& type_;
+};
+
+// Procedures for conditional attributes. They read current values through host.kernel and
+// return constants (texts are string literals).
+using TextProc = std::string_view (*)(const driver::Host& host);
+using RangeProc = Range (*)(const driver::Host& host);
+using EntriesProc = void (*)(const driver::Host& host, const EnumEntries& entries);
+using HandlingProc = Handling (*)(const driver::Host& host);
+
+// The description of one variable, group by group in the order the runner applies them.
+struct VariableSpec {
+  std::string_view name;
+
+  // Label: none (never set), a text ("" included), or a procedure.
+  std::optional<std::string_view> label = std::nullopt;
+  TextProc labelProc = nullptr;
+
+  Classes classes = {};
+  std::string_view help = {};  // empty: not set
+  std::string_view unit = {};  // constant unit; empty: not set
+
+  // Type.
+  Kind kind = Kind::Float;
+  std::int16_t size = 0;  // not set for FLOAT
+  // FLOAT and UNSIGNED_INTEGER: range, then own formats (empty: keeps "%G").
+  Range range = {};
+  RangeProc rangeProc = nullptr;
+  std::string_view display = {};
+  TextProc displayProc = nullptr;
+  std::string_view edit = {};
+  // ENUMERATED and BIT_ENUMERATED: the largest value (bit), set before the entries.
+  std::int32_t largest = 0;
+  std::span<const EnumEntry> entries = {};
+  // When set, every entry's description is copied from this variable's entry of equal value
+  // (looked up anew per entry) instead of taken from the table; for bit entries as well.
+  std::string_view descriptionsFrom = {};
+  EntriesProc entriesProc = nullptr;  // replaces `entries`
+  std::span<const BitEntry> bits = {};
+  // BIT_ENUMERATED: entries get no status-class specification at all (Nothing).
+  bool noStatusClasses = false;
+  // INDEX: the array whose element numbers are the valid indices.
+  std::string_view indexedArray = {};
+
+  Handling handling = Handling::Untouched;
+  HandlingProc handlingProc = nullptr;
+
+  // Post-edit method (item kind 4); empty: none.
+  std::string_view postEdit = {};
+  TextProc postEditProc = nullptr;
+};
+
+// The shared steps of every attribute procedure.
+void resetVariableClasses(const Ref<host::IVariable>& obj);
+void resetVariableHandling(const Ref<host::IVariable>& obj);
+
+// The attribute procedure of one variable: validity, label, classes, help, constant unit, type,
+// handling, post-edit actions.
+void computeVariable(const VariableSpec& spec, const driver::Host& host,
+                     const Ref<host::IVariable>& obj);
+
+// The display format that follows the operating mode: with manu_mode = 6 it is chosen by
+// manu_format_display (0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", else ".3f"), otherwise ".2f".
+std::string_view numberFormat(const driver::Host& host);
+
+}  // namespace variables
