@@ -382,21 +382,21 @@ TEST_F(ArrayCommandsTest, CallOrderOfTheFirstItemsAndTheLastResponseCode) {
   session.recorder().stop();
   const Lines lines = session.recorder().lines();
 
-  // The request's index item, then the reply's value field, created first of the reply.
+  // The request's index item, then the reply list and its value field, created first of the reply.
   const Lines head = {
       "ICommand#1.SetNumber(144)",
       "ICommand#1.SetOperation(0)",
       "ITransaction#2.SetNumber(1)",
       "ITransaction#2.SetRequest(IDataItemList#3)",
-      "ITransaction#2.SetReply(IDataItemList#4)",
-      "IDataItem#5.SetKind(1)",
-      "IItemRef#6.Init(\"variable_array_main_index\", 0)",
-      "IDataItem#5.SetRef(IItemRef#6 \"variable_array_main_index\"/0)",
-      "IDataItem#5.SetMask(0)",
-      "IDataItem#5.SetInfoFlag(-1)",
-      "IDataItem#5.SetIndexFlag(-1)",
+      "IDataItem#4.SetKind(1)",
+      "IItemRef#5.Init(\"variable_array_main_index\", 0)",
+      "IDataItem#4.SetRef(IItemRef#5 \"variable_array_main_index\"/0)",
+      "IDataItem#4.SetMask(0)",
+      "IDataItem#4.SetInfoFlag(-1)",
+      "IDataItem#4.SetIndexFlag(-1)",
       "ITransaction#2.Request -> IDataItemList#3",
-      "IDataItemList#3.Add(IDataItem#5, 1, 0)",
+      "IDataItemList#3.Add(IDataItem#4, 1, 0)",
+      "ITransaction#2.SetReply(IDataItemList#6)",
       "IDataItem#7.SetKind(1)",
       "IItemRef#8.Init(\"variable_array_main\", 8)",
       "IKernel#9.FindArray(IItemRef#8 \"variable_array_main\"/8) -> IArray#10",
@@ -409,8 +409,8 @@ TEST_F(ArrayCommandsTest, CallOrderOfTheFirstItemsAndTheLastResponseCode) {
       "IItem#13.ItemRef -> IItemRef#14 \"manu_temperature_offset\"/0",
       "IDataItem#7.SetRef(IItemRef#14 \"manu_temperature_offset\"/0)",
       "IDataItem#7.SetMask(0)",
-      "ITransaction#2.Reply -> IDataItemList#4",
-      "IDataItemList#4.Add(IDataItem#7, 1, 0)",
+      "ITransaction#2.Reply -> IDataItemList#6",
+      "IDataItemList#6.Add(IDataItem#7, 1, 0)",
   };
   ASSERT_GT(lines.size(), head.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + head.size()), head);
