@@ -131,8 +131,10 @@ using ListOf = Ref<IDataItemList> (ITransaction::*)();
 // Last field first, each inserted in front, so the list reads in frame order.
 void prependAll(const driver::Host& host, const Ref<ITransaction>& transaction, ListOf list,
                 std::span<const Field> fields) {
-  for (auto field = fields.rbegin(); field != fields.rend(); ++field)
-    ((*transaction).*list)()->Add(makeDataItem(host, *field), 1, 0);
+  for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+    Ref<IDataItem> item = makeDataItem(host, *field);
+    ((*transaction).*list)()->Add(item, 1, 0);
+  }
 }
 
 }  // namespace
