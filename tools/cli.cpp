@@ -90,6 +90,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    std::vector<std::string> extra = app.remaining();
+    if (app.get_subcommands().empty() && !extra.empty() && !extra.front().starts_with("-")) {
+      err << "ddhost: unknown command '" << extra.front()
+          << "'; commands: info, register, unregister, dump, menu, trace\n";
+      return kExitUsage;
+    }
     int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitUsage;
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "refhost/objects.h"
 #include "refhost/session.h"
-#include "tools/host_state.h"
 
 namespace ddhost {
 
@@ -75,9 +75,9 @@ ComputeOutcome computeItem(refhost::Session& session, const Ref<host::IItem>& it
   ComputeOutcome outcome;
   const std::size_t errorsBefore = session.errors().size();
   try {
-    auto kind = static_cast<ItemKind>(item->ItemRef()->Kind());
-    clearComputed(session, item);
-    runCompute(session, item, kind, outcome);
+    auto [name, kind] = refhost::refState(item->ItemRef());
+    session.clearAttributes(name, static_cast<ItemKind>(kind));
+    runCompute(session, item, static_cast<ItemKind>(kind), outcome);
   } catch (const std::exception& e) {
     outcome.failure = e.what();
   }

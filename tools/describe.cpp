@@ -4,19 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/host_state.h"
+#include "refhost/objects.h"
 
 namespace ddhost {
 
 using host::Ref;
 using platform::Variant;
+using platform::VariantBool;
 using platform::VarType;
+using refhost::impl;
 
 namespace {
-
-// Flag sets, qualifiers and class sets are numbered by small integers; no index the driver uses
-// lies beyond this.
-constexpr std::int32_t kFlagIndices = 32;
 
 // The shortest decimal text that reads back as the same float, so that r4 values print as the
 // number that was meant (0.1, not 0.100000001490116).
@@ -29,132 +27,140 @@ double shortestDouble(float value) {
   return static_cast<double>(value);
 }
 
+// An attribute as stored: null when never set.
 template <class T>
-Json text(const Ref<T>& object, std::string_view setter, std::string (T::*getter)()) {
-  return wasSet(object, setter) ? Json(((*object).*getter)()) : Json(nullptr);
+Json optional(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+Json optionalFlag(const std::optional<VariantBool>& value) {
+  return value ? Json(*value != 0) : Json(nullptr);
+}
+Json optionalRef(const std::optional<Ref<host::IItemRef>>& ref) {
+  return ref ? describeRef(*ref) : Json(nullptr);
+}
+Json optionalValue(const std::optional<Variant>& value) {
+  return value ? plainValue(*value) : Json(nullptr);
 }
 
-template <class T, class R>
-Json number(const Ref<T>& object, std::string_view setter, R (T::*getter)()) {
-  return wasSet(object, setter) ? Json(((*object).*getter)()) : Json(nullptr);
-}
-
-Json boolean(bool set, platform::VariantBool value) {
-  return set ? Json(value != 0) : Json(nullptr);
-}
-
-// Indices set True in a flag set, or null when the driver never set a flag of it.
-template <class T>
-Json setIndices(const Ref<T>& flags, std::string_view setter,
-                platform::VariantBool (T::*getter)(std::int32_t)) {
-  if (!flags || !wasSet(flags, setter)) return nullptr;
+// The indices set True, or null when no flag of the set was ever set.
+Json trueIndices(const std::map<std::int32_t, VariantBool>& flags) {
+  if (flags.empty()) return nullptr;
   Json indices = Json::array();
-  for (std::int32_t i = 0; i < kFlagIndices; ++i)
-    if (((*flags).*getter)(i) != 0) indices.push_back(i);
+  for (const auto& [index, on] : flags)
+    if (on != 0) indices.push_back(index);
   return indices;
 }
 
-Json refList(const Ref<host::IItemRefList>& list) {
-  if (!list) return nullptr;
+template <class Set, class I>
+Json flagSet(const Ref<I>& set) {
+  const Set* own = impl<Set>(set);
+  return own ? trueIndices(own->flags()) : Json(nullptr);
+}
+
+Json flagAt(const std::map<std::int32_t, VariantBool>& flags, std::int32_t index) {
+  auto it = flags.find(index);
+  return it == flags.end() ? Json(nullptr) : Json(it->second != 0);
+}
+
+Json bounds(const std::map<std::int32_t, Variant>& values) {
+  if (values.empty()) return nullptr;
+  Json result = Json::object();
+  for (const auto& [range, bound] : values) result[std::to_string(range)] = plainValue(bound);
+  return result;
+}
+
+Json refList(const std::optional<Ref<host::IItemRefList>>& list) {
+  const auto* own = list ? impl<refhost::ItemRefList>(*list) : nullptr;
+  if (!own) return nullptr;
   Json refs = Json::array();
-  for (std::int32_t i = 0; i < list->Count(); ++i) refs.push_back(describeRef(list->Item(i)));
+  for (const Ref<host::IItemRef>& ref : own->entries()) refs.push_back(describeRef(ref));
   return refs;
 }
 
-Json range(const Ref<host::IVarType>& type, std::string_view setter,
-           Variant (host::IVarType::*getter)(std::int32_t)) {
-  if (!wasSet(type, setter)) return nullptr;
-  Json bounds = Json::object();
-  for (std::int32_t i = 0; i < kFlagIndices; ++i)
-    if (wasSet(type, setter, i)) bounds[std::to_string(i)] = plainValue(((*type).*getter)(i));
-  return bounds;
-}
-
-Json describeEnums(const Ref<host::IVarType>& type) {
-  if (!wasSet(type, "AddEnumValue") && type->EnumCount() == 0) return nullptr;
+Json enumEntries(const refhost::VarType& type) {
+  if (type.enumValues().empty() && !type.maxEnumValue()) return nullptr;
   Json entries = Json::array();
-  for (std::int32_t i = 0; i < type->EnumCount(); ++i) {
-    Ref<host::IEnumValue> entry = type->EnumAt(i);
-    entries.push_back(
-        {{"value", number(entry, "SetValue", &host::IEnumValue::Value)},
-         {"description", text(entry, "SetDescription", &host::IEnumValue::Description)},
-         {"help", text(entry, "SetHelp", &host::IEnumValue::Help)}});
+  for (const auto& [value, entry] : type.enumValues()) {
+    const auto* own = impl<refhost::EnumValue>(entry);
+    if (!own) continue;
+    entries.push_back({{"value", optional(own->value())},
+                       {"description", optional(own->description())},
+                       {"help", optional(own->help())}});
   }
   return entries;
 }
 
-Json describeOutputClasses(const Ref<host::IOutputClassList>& list) {
-  if (!list) return nullptr;
+Json outputClasses(const std::optional<Ref<host::IOutputClassList>>& list) {
+  const auto* own = list ? impl<refhost::OutputClassList>(*list) : nullptr;
+  if (!own) return nullptr;
   Json classes = Json::array();
-  for (std::int32_t i = 0; i < list->Count(); ++i) {
-    Ref<host::IOutputClass> output = list->Item(i);
-    Json flags = Json::object();
-    for (std::int32_t f = 0; f < 2; ++f)
-      flags[std::to_string(f)] = boolean(wasSet(output, "SetFlag", f), output->Flag(f));
-    classes.push_back({{"kind", number(output, "SetOutputKind", &host::IOutputClass::OutputKind)},
-                       {"flags", flags}});
+  for (const Ref<host::IOutputClass>& output : own->entries()) {
+    const auto* state = impl<refhost::OutputClass>(output);
+    if (!state) continue;
+    classes.push_back(
+        {{"kind", optional(state->outputKind())},
+         {"flags", {{"0", flagAt(state->flags(), 0)}, {"1", flagAt(state->flags(), 1)}}}});
   }
   return classes;
 }
 
-Json describeBitEnums(const Ref<host::IVarType>& type) {
-  if (!wasSet(type, "AddBitEnumValue") && type->BitEnumCount() == 0) return nullptr;
+Json bitEnumEntries(const refhost::VarType& type) {
+  if (type.bitEnumValues().empty() && !type.maxBitValue()) return nullptr;
   Json entries = Json::array();
-  for (std::int32_t i = 0; i < type->BitEnumCount(); ++i) {
-    Ref<host::IBitEnumValue> entry = type->BitEnumAt(i);
-    Ref<host::IStatusClassSpec> spec = entry->StatusClasses();
+  for (const auto& [bit, entry] : type.bitEnumValues()) {
+    const auto* own = impl<refhost::BitEnumValue>(entry);
+    if (!own) continue;
     Json statusClasses = nullptr;
-    Json outputClasses = nullptr;
-    if (spec) {
-      statusClasses = Json::array();
-      for (std::int32_t c = 0; c < kFlagIndices; ++c)
-        if (spec->StatusClass(c) != 0) statusClasses.push_back(c);
-      outputClasses = describeOutputClasses(spec->OutputClasses());
+    Json outputs = nullptr;
+    if (own->statusClasses()) {
+      if (const auto* spec = impl<refhost::StatusClassSpec>(*own->statusClasses())) {
+        statusClasses = trueIndices(spec->statusClasses());
+        if (statusClasses.is_null()) statusClasses = Json::array();
+        outputs = outputClasses(spec->outputClasses());
+      }
     }
-    Ref<host::IFlagSet> entryFlags = entry->EntryFlags();
-    Json flags = nullptr;
-    if (entryFlags) {
-      flags = Json::array();
-      for (std::int32_t f = 0; f < kFlagIndices; ++f)
-        if (entryFlags->Flag(f) != 0) flags.push_back(f);
+    Json entryFlags = nullptr;
+    if (own->entryFlags() && *own->entryFlags()) {
+      entryFlags = flagSet<refhost::FlagSet>(*own->entryFlags());
+      if (entryFlags.is_null()) entryFlags = Json::array();
     }
-    entries.push_back(
-        {{"bit", number(entry, "SetValue", &host::IBitEnumValue::Value)},
-         {"description", text(entry, "SetDescription", &host::IBitEnumValue::Description)},
-         {"help", text(entry, "SetHelp", &host::IBitEnumValue::Help)},
-         {"status_classes", statusClasses},
-         {"output_classes", outputClasses},
-         {"action_method", describeRef(entry->ActionMethod())},
-         {"entry_flags", flags}});
+    entries.push_back({{"bit", optional(own->value())},
+                       {"description", optional(own->description())},
+                       {"help", optional(own->help())},
+                       {"status_classes", statusClasses},
+                       {"output_classes", outputs},
+                       {"action_method", optionalRef(own->actionMethod())},
+                       {"entry_flags", entryFlags}});
   }
   return entries;
 }
 
-Json validIndices(const Ref<host::IIndexValueList>& list) {
-  if (!list) return nullptr;
-  Json indices = Json::array();
-  for (std::int32_t i = 0; i < list->Count(); ++i) indices.push_back(list->Item(i));
-  return indices;
+Json indexedArray(const std::optional<Ref<host::IArray>>& array) {
+  const auto* own = array ? impl<refhost::Array>(*array) : nullptr;
+  return own ? describeRef(own->itemRef()) : Json(nullptr);
 }
 
-Json arrayRef(const Ref<host::IArray>& array) {
-  return array ? describeRef(array->ItemRef()) : Json(nullptr);
+Json validIndices(const std::optional<Ref<host::IIndexValueList>>& list) {
+  const auto* own = list ? impl<refhost::IndexValueList>(*list) : nullptr;
+  return own ? Json(own->entries()) : Json(nullptr);
 }
 
-Json describeDataItems(const Ref<host::IDataItemList>& list) {
+Json dataItems(const std::optional<Ref<host::IDataItemList>>& list) {
+  const auto* own = list ? impl<refhost::DataItemList>(*list) : nullptr;
+  if (!own) return nullptr;
   Json items = Json::array();
-  if (!list) return items;
-  for (std::int32_t i = 0; i < list->Count(); ++i) {
-    Ref<host::IDataItem> item = list->Item(i);
-    if (wasSet(item, "SetKind") && item->Kind() == 0) {
-      items.push_back({{"kind", 0}, {"constant", plainValue(item->Constant())}});
+  for (const Ref<host::IDataItem>& item : own->entries()) {
+    const auto* state = impl<refhost::DataItem>(item);
+    if (!state) continue;
+    if (state->kind() == 0) {
+      items.push_back({{"kind", 0}, {"constant", optionalValue(state->constant())}});
       continue;
     }
-    items.push_back({{"kind", number(item, "SetKind", &host::IDataItem::Kind)},
-                     {"ref", describeRef(item->GetRef())},
-                     {"mask", number(item, "SetMask", &host::IDataItem::Mask)},
-                     {"info", boolean(wasSet(item, "SetInfoFlag"), item->InfoFlag())},
-                     {"index", boolean(wasSet(item, "SetIndexFlag"), item->IndexFlag())}});
+    items.push_back({{"kind", optional(state->kind())},
+                     {"ref", optionalRef(state->ref())},
+                     {"mask", optional(state->mask())},
+                     {"info", optionalFlag(state->infoFlag())},
+                     {"index", optionalFlag(state->indexFlag())}});
   }
   return items;
 }
@@ -172,7 +178,8 @@ std::string defaultLanguage(const std::string& text) {
 
 Json describeRef(const Ref<host::IItemRef>& ref) {
   if (!ref) return nullptr;
-  return {{"name", ref->Name()}, {"kind", ref->Kind()}};
+  auto [name, kind] = refhost::refState(ref);
+  return {{"name", name}, {"kind", kind}};
 }
 
 Json plainValue(const Variant& value) {
@@ -197,145 +204,162 @@ Json plainValue(const Variant& value) {
 }
 
 Json describeVarType(const Ref<host::IVarType>& type) {
-  if (!type) return nullptr;
-  using T = host::IVarType;
-  return {{"kind", number(type, "SetKind", &T::Kind)},
-          {"size", number(type, "SetSize", &T::Size)},
-          {"numeric_mode", number(type, "SetNumericMode", &T::NumericMode)},
-          {"scaling_factor",
-           wasSet(type, "SetScalingFactor") ? plainValue(type->ScalingFactor()) : Json(nullptr)},
-          {"display_format", text(type, "SetDisplayFormat", &T::DisplayFormat)},
-          {"edit_format", text(type, "SetEditFormat", &T::EditFormat)},
-          {"min", range(type, "SetMinValue", &T::MinValue)},
-          {"max", range(type, "SetMaxValue", &T::MaxValue)},
-          {"max_enum_value", number(type, "SetMaxEnumValue", &T::MaxEnumValue)},
-          {"enums", describeEnums(type)},
-          {"max_bit_value", number(type, "SetMaxBitValue", &T::MaxBitValue)},
-          {"bit_enums", describeBitEnums(type)},
-          {"indexed_array", arrayRef(type->IndexedArray())},
-          {"valid_indices", validIndices(type->ValidIndices())}};
+  const auto* own = impl<refhost::VarType>(type);
+  if (!own) return nullptr;
+  return {{"kind", optional(own->kind())},
+          {"size", optional(own->size())},
+          {"numeric_mode", optional(own->numericMode())},
+          {"scaling_factor", optionalValue(own->scalingFactor())},
+          {"display_format", optional(own->displayFormat())},
+          {"edit_format", optional(own->editFormat())},
+          {"min", bounds(own->minValues())},
+          {"max", bounds(own->maxValues())},
+          {"max_enum_value", optional(own->maxEnumValue())},
+          {"enums", enumEntries(*own)},
+          {"max_bit_value", optional(own->maxBitValue())},
+          {"bit_enums", bitEnumEntries(*own)},
+          {"indexed_array", indexedArray(own->indexedArray())},
+          {"valid_indices", validIndices(own->validIndices())}};
 }
 
 Json describeVariable(const std::string& name, const Ref<host::IVariable>& variable) {
-  using V = host::IVariable;
+  const auto* own = impl<refhost::Variable>(variable);
+  if (!own) return {{"name", name}};
   Json postEdit = nullptr;
-  if (Ref<host::IItemRefTable> actions = variable->PostEditActions()) {
-    postEdit = Json::array();
-    for (std::int32_t i = 0; i < actions->Count(); ++i)
-      postEdit.push_back(describeRef(actions->Item(i)));
+  if (own->postEditActions()) {
+    if (const auto* table = impl<refhost::ItemRefTable>(*own->postEditActions())) {
+      postEdit = Json::array();
+      for (const auto& entry : table->entries()) postEdit.push_back(describeRef(entry.ref));
+    }
   }
-  return {{"name", name},
-          {"label", text(variable, "SetLabel", &V::Label)},
-          {"help", text(variable, "SetHelp", &V::Help)},
-          {"constant_unit", text(variable, "SetConstantUnit", &V::ConstantUnit)},
-          {"classes", setIndices(variable->ClassFlags(), "SetFlag", &host::IFlagSet::Flag)},
-          {"handling",
-           {{"write", boolean(wasSet(variable, "SetHandlingFlag", 0), variable->HandlingFlag(0))},
-            {"read", boolean(wasSet(variable, "SetHandlingFlag", 1), variable->HandlingFlag(1))}}},
-          {"valid", boolean(wasSet(variable, "SetValid"), variable->Valid())},
-          {"type", describeVarType(variable->Type())},
-          {"post_edit_actions", postEdit}};
+  return {
+      {"name", name},
+      {"label", optional(own->label())},
+      {"help", optional(own->help())},
+      {"constant_unit", optional(own->constantUnit())},
+      {"classes", flagSet<refhost::FlagSet>(own->classFlags())},
+      {"handling", {{"write", flagAt(own->handling(), 0)}, {"read", flagAt(own->handling(), 1)}}},
+      {"valid", optionalFlag(own->valid())},
+      {"type", describeVarType(own->type())},
+      {"post_edit_actions", postEdit}};
 }
 
 Json describeCommand(const std::string& name, const Ref<host::ICommand>& command) {
+  const auto* own = impl<refhost::Command>(command);
+  if (!own) return {{"name", name}};
   Json transactions = Json::array();
-  if (Ref<host::ITransactionList> list = command->Transactions()) {
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-      Ref<host::ITransaction> transaction = list->Item(i);
-      transactions.push_back(
-          {{"number", number(transaction, "SetNumber", &host::ITransaction::Number)},
-           {"request", describeDataItems(transaction->Request())},
-           {"reply", describeDataItems(transaction->Reply())}});
+  if (const auto* list = impl<refhost::TransactionList>(own->transactions())) {
+    for (const Ref<host::ITransaction>& transaction : list->entries()) {
+      const auto* state = impl<refhost::Transaction>(transaction);
+      if (!state) continue;
+      transactions.push_back({{"number", optional(state->number())},
+                              {"request", dataItems(state->request())},
+                              {"reply", dataItems(state->reply())}});
     }
   }
   Json codes = Json::array();
-  if (Ref<host::IResponseCodeList> list = command->ResponseCodes()) {
-    using R = host::IResponseCode;
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-      Ref<R> code = list->Item(i);
-      codes.push_back({{"code", number(code, "SetCode", &R::Code)},
-                       {"type", number(code, "SetType", &R::Type)},
-                       {"description", text(code, "SetDescription", &R::Description)},
-                       {"help", text(code, "SetHelp", &R::Help)}});
+  if (own->responseCodes()) {
+    if (const auto* list = impl<refhost::ResponseCodeList>(*own->responseCodes())) {
+      for (const Ref<host::IResponseCode>& code : list->entries()) {
+        const auto* state = impl<refhost::ResponseCode>(code);
+        if (!state) continue;
+        codes.push_back({{"code", optional(state->code())},
+                         {"type", optional(state->type())},
+                         {"description", optional(state->description())},
+                         {"help", optional(state->help())}});
+      }
     }
   }
   return {{"name", name},
-          {"number", number(command, "SetNumber", &host::ICommand::Number)},
-          {"operation", number(command, "SetOperation", &host::ICommand::Operation)},
+          {"number", optional(own->number())},
+          {"operation", optional(own->operation())},
           {"transactions", transactions},
           {"response_codes", codes}};
 }
 
 Json describeMenu(const std::string& name, const Ref<host::IMenu>& menu) {
+  const auto* own = impl<refhost::Menu>(menu);
+  if (!own) return {{"name", name}};
   Json items = Json::array();
-  if (Ref<host::IMenuItemList> list = menu->Items()) {
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-      Ref<host::IMenuItem> item = list->Item(i);
-      Json qualifiers = Json::array();
-      for (std::int32_t q = 0; q < kFlagIndices; ++q)
-        if (item->Qualifier(q) != 0) qualifiers.push_back(q);
-      items.push_back({{"ref", describeRef(item->GetRef())}, {"qualifiers", qualifiers}});
+  if (own->items()) {
+    if (const auto* list = impl<refhost::MenuItemList>(*own->items())) {
+      for (const Ref<host::IMenuItem>& item : list->entries()) {
+        const auto* state = impl<refhost::MenuItem>(item);
+        if (!state) continue;
+        Json qualifiers = trueIndices(state->qualifiers());
+        items.push_back({{"ref", optionalRef(state->ref())},
+                         {"qualifiers", qualifiers.is_null() ? Json::array() : qualifiers}});
+      }
     }
   }
-  return {{"name", name}, {"label", text(menu, "SetLabel", &host::IMenu::Label)}, {"items", items}};
+  return {{"name", name}, {"label", optional(own->label())}, {"items", items}};
 }
 
 Json describeMethod(const std::string& name, const Ref<host::IMethod>& method) {
-  return {
-      {"name", name},
-      {"label", text(method, "SetLabel", &host::IMethod::Label)},
-      {"help", text(method, "SetHelp", &host::IMethod::Help)},
-      {"class_flags", setIndices(method->ClassFlags(), "SetFlag", &host::IMethodClassSet::Flag)}};
+  const auto* own = impl<refhost::Method>(method);
+  if (!own) return {{"name", name}};
+  return {{"name", name},
+          {"label", optional(own->label())},
+          {"help", optional(own->help())},
+          {"class_flags", flagSet<refhost::MethodClassSet>(own->classFlags())}};
 }
 
 Json describeRefreshRelation(const std::string& name, const Ref<host::IRefreshRelation>& relation) {
+  const auto* own = impl<refhost::RefreshRelation>(relation);
+  if (!own) return {{"name", name}, {"kind", 5}};
   return {{"name", name},
           {"kind", 5},
-          {"watch", refList(relation->WatchItems())},
-          {"update", refList(relation->UpdateItems())}};
+          {"watch", refList(own->watchItems())},
+          {"update", refList(own->updateItems())}};
 }
 
 Json describeUnitRelation(const std::string& name, const Ref<host::IUnitRelation>& relation) {
+  const auto* own = impl<refhost::UnitRelation>(relation);
+  if (!own) return {{"name", name}, {"kind", 6}};
   return {{"name", name},
           {"kind", 6},
-          {"unit", describeRef(relation->UnitVariable())},
-          {"dependents", refList(relation->Dependents())}};
+          {"unit", optionalRef(own->unitVariable())},
+          {"dependents", refList(own->dependents())}};
 }
 
 Json describeArray(const std::string& name, const Ref<host::IArray>& array) {
+  const auto* own = impl<refhost::Array>(array);
+  if (!own) return {{"name", name}};
   Json elements = nullptr;
-  if (Ref<host::IArrayElementList> list = array->Elements()) {
-    using E = host::IArrayElement;
-    elements = Json::array();
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-      Ref<E> element = list->Item(i);
-      elements.push_back({{"index", number(element, "SetIndex", &E::Index)},
-                          {"ref", describeRef(element->GetRef())},
-                          {"description", text(element, "SetDescription", &E::Description)},
-                          {"help", text(element, "SetHelp", &E::Help)}});
+  if (own->elements()) {
+    if (const auto* list = impl<refhost::ArrayElementList>(*own->elements())) {
+      elements = Json::array();
+      for (const Ref<host::IArrayElement>& element : list->entries()) {
+        const auto* state = impl<refhost::ArrayElement>(element);
+        if (!state) continue;
+        elements.push_back({{"index", optional(state->index())},
+                            {"ref", optionalRef(state->ref())},
+                            {"description", optional(state->description())},
+                            {"help", optional(state->help())}});
+      }
     }
   }
-  return {{"name", name},
-          {"help", text(array, "SetHelp", &host::IArray::Help)},
-          {"elements", elements}};
+  return {{"name", name}, {"help", optional(own->help())}, {"elements", elements}};
 }
 
 Json describeCollection(const std::string& name, const Ref<host::ICollection>& collection) {
+  const auto* own = impl<refhost::Collection>(collection);
+  if (!own) return {{"name", name}};
   Json members = nullptr;
-  if (Ref<host::ICollectionMemberList> list = collection->Members()) {
-    using M = host::ICollectionMember;
-    members = Json::array();
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-      Ref<M> member = list->Item(i);
-      members.push_back({{"name", text(member, "SetName", &M::Name)},
-                         {"ref", describeRef(member->GetRef())},
-                         {"description", text(member, "SetDescription", &M::Description)},
-                         {"help", text(member, "SetHelp", &M::Help)}});
+  if (own->members()) {
+    if (const auto* list = impl<refhost::CollectionMemberList>(*own->members())) {
+      members = Json::array();
+      for (const Ref<host::ICollectionMember>& member : list->entries()) {
+        const auto* state = impl<refhost::CollectionMember>(member);
+        if (!state) continue;
+        members.push_back({{"name", optional(state->name())},
+                           {"ref", optionalRef(state->ref())},
+                           {"description", optional(state->description())},
+                           {"help", optional(state->help())}});
+      }
     }
   }
-  return {{"name", name},
-          {"label", text(collection, "SetLabel", &host::ICollection::Label)},
-          {"members", members}};
+  return {{"name", name}, {"label", optional(own->label())}, {"members", members}};
 }
 
 }  // namespace ddhost

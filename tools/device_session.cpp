@@ -16,6 +16,8 @@ DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& va
                              std::ostream& err)
     : driver_(loadDriver(module)), session_(std::make_unique<refhost::Session>(driver_.model)) {
   session_->prepare();
+  for (const std::string& failure : session_->prepareFailures())
+    err << "ddhost: warning: while preparing the host: " << failure << "\n";
   for (const auto& [name, value] : values.values.entries()) {
     if (!session_->findItem(name, model::ItemKind::Variable)) {
       bool fromFile = false;

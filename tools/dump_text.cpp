@@ -57,12 +57,21 @@ std::string inlineText(const Json& value) {
   return text + "]";
 }
 
+// Nothing to show: null, or an object whose every field is nothing to show.
+bool isBlank(const Json& value) {
+  if (value.is_null()) return true;
+  if (!value.is_object() || isRef(value)) return false;
+  for (const auto& [key, field] : value.items())
+    if (!isBlank(field)) return false;
+  return true;
+}
+
 }  // namespace
 
 void writeFields(const Json& object, int indent, std::ostream& out) {
   const std::string pad(static_cast<std::size_t>(indent), ' ');
   for (const auto& [key, value] : object.items()) {
-    if (value.is_null()) continue;
+    if (isBlank(value)) continue;
     if (isInline(value)) {
       out << pad << key << ": " << inlineText(value) << "\n";
     } else if (value.is_object()) {

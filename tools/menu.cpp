@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <regex>
 
+#include "refhost/objects.h"
 #include "refhost/session.h"
 #include "tools/commands.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
-#include "tools/host_state.h"
 
 namespace ddhost {
 
@@ -46,38 +46,51 @@ std::string formatNumber(double value, std::string format) {
   return buffer;
 }
 
-std::string shownValue(const Ref<host::IVariable>& variable, const Variant& value) {
+std::string text(const std::optional<std::string>& value) {
+  return value ? defaultLanguage(*value) : std::string();
+}
+
+std::string shownValue(const refhost::Variable& variable, const Variant& value) {
   if (value.isEmpty()) return "(no value)";
   if (value.isNull()) return "(null)";
   if (value.type() == VarType::String) return "\"" + value.asString() + "\"";
   if (!value.isNumeric()) return value.describe();
-  Ref<host::IVarType> type = variable->Type();
+  const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();
-  const std::int32_t kind = type && wasSet(type, "SetKind") ? type->Kind() : -1;
+  const std::int32_t kind = type ? type->kind().value_or(-1) : -1;
   if (kind == kEnumerated) {
-    Ref<host::IEnumValue> entry = type->EnumValue(static_cast<std::int32_t>(number));
-    if (entry) return defaultLanguage(entry->Description());
+    for (const auto& [entryValue, entry] : type->enumValues())
+      if (entryValue == number)
+        if (const auto* own = refhost::impl<refhost::EnumValue>(entry))
+          return text(own->description());
     return formatNumber(number, "g") + " (no such entry)";
   }
   if (kind == kBitEnumerated) {
     const auto bits = static_cast<std::int32_t>(number);
     std::string shown;
-    for (std::int32_t i = 0; i < type->BitEnumCount(); ++i) {
-      Ref<host::IBitEnumValue> entry = type->BitEnumAt(i);
-      if (bits & entry->Value())
-        shown += (shown.empty() ? "" : ", ") + defaultLanguage(entry->Description());
+    for (const auto& [bit, entry] : type->bitEnumValues()) {
+      const auto* own = refhost::impl<refhost::BitEnumValue>(entry);
+      if ((bits & bit) && own) shown += (shown.empty() ? "" : ", ") + text(own->description());
     }
     return formatNumber(number, "g") + (shown.empty() ? "" : " (" + shown + ")");
   }
-  return formatNumber(number,
-                      type && wasSet(type, "SetDisplayFormat") ? type->DisplayFormat() : "g");
+  return formatNumber(number, type ? type->displayFormat().value_or("g") : "g");
 }
 
 std::string qualifierText(const Ref<host::IMenuItem>& item) {
-  std::string text;
-  if (item->Qualifier(0) != 0) text += " [display]";
-  if (item->Qualifier(1) != 0) text += " [read-only]";
-  return text;
+  const auto* own = refhost::impl<refhost::MenuItem>(item);
+  std::string shown;
+  if (!own) return shown;
+  for (const auto& [index, on] : own->qualifiers()) {
+    if (on == 0) continue;
+    if (index == 0)
+      shown += " [display]";
+    else if (index == 1)
+      shown += " [read-only]";
+    else
+      shown += " [qualifier " + std::to_string(index) + "]";
+  }
+  return shown;
 }
 
 class MenuTree {
@@ -93,13 +106,16 @@ class MenuTree {
     }
     ComputeOutcome outcome = compute(item);
     Ref<host::IMenu> menu = item.query<host::IMenu>();
-    std::string label = wasSet(menu, "SetLabel") ? defaultLanguage(menu->Label()) : "";
+    const auto* own = refhost::impl<refhost::Menu>(menu);
+    std::string label = own ? text(own->label()) : "";
     out_ << pad << (label.empty() ? name : label + "  (" + name + ")") << suffix << "\n";
     report(outcome, pad + "  ");
     if (std::find(path_.begin(), path_.end(), name) != path_.end()) return;
     path_.push_back(name);
-    Ref<host::IMenuItemList> items = menu->Items();
-    for (std::int32_t i = 0; items && i < items->Count(); ++i) entry(items->Item(i), depth + 1);
+    const auto* items =
+        own && own->items() ? refhost::impl<refhost::MenuItemList>(*own->items()) : nullptr;
+    if (items)
+      for (const Ref<host::IMenuItem>& entry : items->entries()) this->entry(entry, depth + 1);
     path_.pop_back();
   }
 
@@ -120,13 +136,14 @@ class MenuTree {
   void entry(const Ref<host::IMenuItem>& item, int depth) {
     const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
     const std::string qualifiers = qualifierText(item);
-    Ref<host::IItemRef> ref = item->GetRef();
+    const auto* own = refhost::impl<refhost::MenuItem>(item);
+    Ref<host::IItemRef> ref = own ? own->ref().value_or(nullptr) : nullptr;
     if (!ref) {
       out_ << pad << "(unresolved reference)" << qualifiers << "\n";
       return;
     }
-    const std::string name = ref->Name();
-    switch (static_cast<ItemKind>(ref->Kind())) {
+    const auto [name, kind] = refhost::refState(ref);
+    switch (static_cast<ItemKind>(kind)) {
       case ItemKind::Menu:
         if (std::find(path_.begin(), path_.end(), name) != path_.end())
           out_ << pad << name << qualifiers << "  (cycle: already open above)\n";
@@ -140,7 +157,7 @@ class MenuTree {
         method(name, pad, qualifiers);
         return;
       default:
-        out_ << pad << name << " (item kind " << ref->Kind() << ")" << qualifiers << "\n";
+        out_ << pad << name << " (item kind " << kind << ")" << qualifiers << "\n";
     }
   }
 
@@ -151,13 +168,13 @@ class MenuTree {
       return;
     }
     ComputeOutcome outcome = compute(item);
-    Ref<host::IVariable> variable = item->AsVariable();
-    std::string label = wasSet(variable, "SetLabel") ? defaultLanguage(variable->Label()) : "";
-    std::string unit =
-        wasSet(variable, "SetConstantUnit") ? defaultLanguage(variable->ConstantUnit()) : "";
+    const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());
+    if (!variable) return;
+    std::string label = text(variable->label());
+    std::string unit = text(variable->constantUnit());
     out_ << pad << (label.empty() ? name : label) << " = "
-         << shownValue(variable, session_.value(name)) << (unit.empty() ? "" : " " + unit);
-    if (wasSet(variable, "SetValid") && variable->Valid() == 0) out_ << "  (invalid)";
+         << shownValue(*variable, variable->value()) << (unit.empty() ? "" : " " + unit);
+    if (variable->valid().value_or(platform::kTrue) == 0) out_ << "  (invalid)";
     out_ << qualifiers << "\n";
     report(outcome, pad + "  ");
   }
@@ -169,8 +186,8 @@ class MenuTree {
       return;
     }
     ComputeOutcome outcome = compute(item);
-    Ref<host::IMethod> method = item->AsMethod();
-    std::string label = wasSet(method, "SetLabel") ? defaultLanguage(method->Label()) : "";
+    const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
+    std::string label = method ? text(method->label()) : "";
     out_ << pad << (label.empty() ? name : label) << " [action]" << qualifiers;
     if (outcome.methodValid && !*outcome.methodValid) out_ << "  (invalid)";
     out_ << "\n";

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/catalogue.h"
+#include "menus/catalogue.h"
+#include "methods/catalogue.h"
+#include "relations/catalogue.h"
+#include "tools/commands.h"
+#include "tools/values.h"
+#include "variables/catalogue.h"
+
+namespace {
+
+using platform::Variant;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result ddhost(std::vector<std::string> args) {
+  args.insert(args.begin(), "ddhost");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out, err;
+  int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+// A values file in the test's temporary directory.
+std::string valuesFile(const std::string& name, const std::string& content) {
+  auto path = std::filesystem::temp_directory_path() / ("ddhost_test_" + name + ".json");
+  std::ofstream(path) << content;
+  return path.string();
+}
+
+TEST(DdhostValues, JsonNumbersBecomeTheHostsVariantTypes) {
+  ddhost::ValueSet values = ddhost::parseValues(
+      R"({"a": 6, "b": -32768, "c": 40000, "d": 0.5, "e": 2.0, "f": "TURB", "g": null,
+          "h": 5000000000})",
+      "test");
+  std::vector<ddhost::ValueSet::Entry> expected = {
+      {"a", Variant::i2(6)},   {"b", Variant::i2(-32768)},      {"c", Variant::i4(40000)},
+      {"d", Variant::r8(0.5)}, {"e", Variant::r8(2.0)},         {"f", Variant::string("TURB")},
+      {"g", Variant::null()},  {"h", Variant::r8(5000000000.0)}};
+  EXPECT_EQ(values.entries(), expected);
+}
+
+TEST(DdhostValues, FileValuesReplaceDefaultsInPlaceAndAppendNewNames) {
+  ddhost::ValueSet base = ddhost::parseValues(R"({"x": 1, "y": 2})", "base");
+  base.overlay(ddhost::parseValues(R"({"z": 3, "x": "one"})", "file"));
+  std::vector<ddhost::ValueSet::Entry> expected = {
+      {"x", Variant::string("one")}, {"y", Variant::i2(2)}, {"z", Variant::i2(3)}};
+  EXPECT_EQ(base.entries(), expected);
+}
+
+TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "subcommand"},
+      {{"frobnicate"}, "frobnicate"},
+      {{"dump", "--bogus"}, "--bogus"},
+      {{"dump", "--values", "/nonexistent/values.json"}, "cannot read values file"},
+      {{"dump", "--values", valuesFile("malformed", "{\"manu_mode\": ")}, "malformed JSON"},
+      {{"menu", "--values", valuesFile("array", "[1, 2]")}, "expected a JSON object"},
+      {{"dump", "--values", valuesFile("bool", R"({"manu_mode": true})")},
+       "\"manu_mode\" must be a number, a string or null, not boolean"},
+      {{"trace", "ComputeVarAttrs", "manu_mode", "--values",
+        valuesFile("nested", R"({"manu_mode": {"v": 1}})")},
+       "not object"},
+      {{"trace", "ComputeVarAttrs"}, "ComputeVarAttrs needs the NAME"},
+      {{"trace", "ComputeEverything", "manu_mode"},
+       "unknown operation 'ComputeEverything'; valid operations: ComputeVarAttrs, ComputeVarType, "
+       "ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs, ComputeMethodAttrs, "
+       "ComputeMethodValidity, ComputeRefreshSpecifier, ComputeUnitSpecifier, ComputeArrayAttrs, "
+       "ComputeCollectionAttrs, ComputeEditDisplayAttrs, ComputeWriteAsOneSpecifier, "
+       "InitVariables, InitCommands, InitMenus, InitEditDisplays, InitMethods, InitRelations, "
+       "InitArrays, InitCollections"},
+  };
+  for (const Case& c : cases) {
+    Result run = ddhost(c.args);
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(run.code, 2) << shown;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << ": " << run.err;
+  }
+}
+
+TEST(DdhostCli, EveryCommandHasHelp) {
+  for (const char* command : {"info", "register", "unregister", "dump", "menu", "trace"}) {
+    Result run = ddhost({command, "--help"});
+    EXPECT_EQ(run.code, 0) << command;
+    EXPECT_NE(run.out.find("--module"), std::string::npos) << command << ": " << run.out;
+  }
+}
+
+using Json = nlohmann::ordered_json;
+
+// The driver module the build made; every command below loads it as a host would.
+const std::string kModule = TARN_DRIVER_MODULE;
+
+std::vector<std::string> namesOf(const Json& items) {
+  std::vector<std::string> names;
+  for (const Json& item : items) names.push_back(item["name"].get<std::string>());
+  return names;
+}
+
+std::vector<std::string> strings(std::span<const std::string_view> names) {
+  return {names.begin(), names.end()};
+}
+
+TEST(DdhostDump, JsonHasEveryPartWithItemsInRegistrationOrder) {
+  Result run = ddhost({"dump", "--json", "--module", kModule});
+  ASSERT_EQ(run.code, 0) << run.err;
+  Json dump = Json::parse(run.out);
+
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : dump.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"values", "errors", "command_list", "relation_list",
+                                            "variables", "commands", "menus", "methods",
+                                            "relations", "arrays", "collections"}));
+  EXPECT_EQ(namesOf(dump["variables"]), strings(variables::names()));
+  EXPECT_EQ(namesOf(dump["commands"]), strings(commands::names()));
+  EXPECT_EQ(namesOf(dump["command_list"]), strings(commands::names()));
+  EXPECT_EQ(namesOf(dump["menus"]), strings(menus::names()));
+  EXPECT_EQ(namesOf(dump["methods"]), strings(methods::names()));
+  EXPECT_EQ(namesOf(dump["arrays"]), strings(relations::arrayNames()));
+  EXPECT_EQ(namesOf(dump["collections"]), strings(relations::collectionNames()));
+  std::vector<std::string> relationNames;
+  for (const relations::RelationName& relation : relations::relationNames())
+    relationNames.emplace_back(relation.name);
+  EXPECT_EQ(namesOf(dump["relations"]), relationNames);
+  EXPECT_EQ(namesOf(dump["relation_list"]), relationNames);
+
+  EXPECT_EQ(dump["values"]["manu_mode"], 0);
+  EXPECT_EQ(dump["values"]["tag"], "TURB-101");
+  EXPECT_EQ(dump["values"]["manu_meas_value_main"], 12.47);
+}
+
+TEST(DdhostDump, ValuesFileOverDefaultsOrNoDefaultsAtAll) {
+  std::string file = valuesFile("overlay", R"({"manu_mode": 6, "tag": null, "no_such": 1})");
+  Result overlaid = ddhost({"dump", "--json", "--module", kModule, "--values", file});
+  ASSERT_EQ(overlaid.code, 0) << overlaid.err;
+  Json values = Json::parse(overlaid.out)["values"];
+  EXPECT_EQ(values["manu_mode"], 6);
+  EXPECT_TRUE(values["tag"].is_null());
+  EXPECT_EQ(values["manu_relay_number"], 2);
+  EXPECT_FALSE(values.contains("no_such"));
+  EXPECT_NE(overlaid.err.find("no variable named 'no_such'"), std::string::npos);
+
+  Result empty = ddhost({"dump", "--json", "--module", kModule, "--no-defaults"});
+  ASSERT_EQ(empty.code, 0) << empty.err;
+  EXPECT_EQ(Json::parse(empty.out)["values"], Json::object());
+}
+
+TEST(DdhostTrace, ValidityProcedureStartsBySettingValid) {
+  Result run = ddhost({"trace", "ComputeVarValidity", "manu_unit_display", "--json", "--module",
+                       kModule, "--values", valuesFile("mode6", R"({"manu_mode": 6})")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  Json trace = Json::parse(run.out);
+  ASSERT_FALSE(trace["calls"].empty());
+  EXPECT_EQ(trace["calls"][0], Json::parse(R"({"object": "IVariable#1", "op": "SetValid",
+                                                "args": [-1], "result": null})"));
+  EXPECT_EQ(trace["result"], -1);
+  EXPECT_TRUE(trace["failure"].is_null());
+}
+
+TEST(DdhostTrace, UnknownNameRunsNoHostCall) {
+  Result run = ddhost({"trace", "ComputeMenuAttrs", "no_such_menu", "--json", "--module", kModule});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["calls"], Json::array());
+}
+
+TEST(DdhostExecutable, ExitCodesReachTheShell) {
+  const std::string ddhost = TARN_DDHOST;
+  EXPECT_EQ(std::system((ddhost + " trace Bogus x >/dev/null 2>&1").c_str()), 2 << 8);
+  EXPECT_EQ(std::system((ddhost + " menu --module " + kModule + " >/dev/null 2>&1").c_str()), 0);
+}
+
+}  // namespace
