@@ -83,11 +83,13 @@ void addArrayTransactions(const driver::Host& host, const Ref<host::ICommand>& c
                                     valueField(t, reply.value)};
     if (access == ArrayAccess::Read) {
       const std::array requestFields = {selector};
-      addTransaction(host, command, t.number, requestFields, replyFields);
+      addTransaction(host, command, t.number, requestFields, replyFields,
+                     ReplyList::AfterRequestItems);
     } else {
       const std::array requestFields = {selector, unitField(t, t.writeRequest.unit),
                                         valueField(t, t.writeRequest.value)};
-      addTransaction(host, command, t.number, requestFields, replyFields);
+      addTransaction(host, command, t.number, requestFields, replyFields,
+                     ReplyList::AfterRequestItems);
     }
   }
 }

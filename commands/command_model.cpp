@@ -131,8 +131,10 @@ using ListOf = Ref<IDataItemList> (ITransaction::*)();
 // Last field first, each inserted in front, so the list reads in frame order.
 void prependAll(const driver::Host& host, const Ref<ITransaction>& transaction, ListOf list,
                 std::span<const Field> fields) {
-  for (auto field = fields.rbegin(); field != fields.rend(); ++field)
-    ((*transaction).*list)()->Add(makeDataItem(host, *field), 1, 0);
+  for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+    Ref<IDataItem> item = makeDataItem(host, *field);
+    ((*transaction).*list)()->Add(item, 1, 0);
+  }
 }
 
 }  // namespace
@@ -143,12 +145,14 @@ std::string_view responseText(ResponseText text) {
 
 void addTransaction(const driver::Host& host, const Ref<host::ICommand>& command,
                     std::int32_t number, std::span<const Field> request,
-                    std::span<const Field> reply) {
+                    std::span<const Field> reply, ReplyList replyList) {
   Ref<ITransaction> transaction = host::create<ITransaction>();
   transaction->SetNumber(number);
   transaction->SetRequest(host::create<IDataItemList>());
-  transaction->SetReply(host::create<IDataItemList>());
+  if (replyList == ReplyList::WithRequest) transaction->SetReply(host::create<IDataItemList>());
   prependAll(host, transaction, &ITransaction::Request, request);
+  if (replyList == ReplyList::AfterRequestItems)
+    transaction->SetReply(host::create<IDataItemList>());
   prependAll(host, transaction, &ITransaction::Reply, reply);
   prependAll(host, transaction, &ITransaction::Reply, kStatusFields);
   command->Transactions()->Add(transaction);

@@ -95,12 +95,16 @@ constexpr Field indexedElement(std::string_view array, std::string_view indexVar
   return {Field::Kind::IndexedElement, indexVariable, array, 0, 0, kNoQualifier, position};
 }
 
+// When a transaction receives its reply list: with its request list (the standard commands), or
+// only once the request items are in (the variable-array commands).
+enum class ReplyList { WithRequest, AfterRequestItems };
+
 // Appends one transaction to the command: a fresh request and reply list each, filled from the
 // last field to the first by inserting in front, so both end up in frame order. The reply always
 // starts with the two status bytes, which `reply` leaves out.
 void addTransaction(const driver::Host& host, const Ref<host::ICommand>& command,
                     std::int32_t number, std::span<const Field> request,
-                    std::span<const Field> reply);
+                    std::span<const Field> reply, ReplyList replyList = ReplyList::WithRequest);
 
 // Gives the command a fresh response-code list holding `codes` in the given order.
 void setResponseCodes(const Ref<host::ICommand>& command, std::span<const ResponseCode> codes);

@@ -290,21 +290,34 @@ void ServerRegistry::add(const ServerEntries& added) {
   write(entries);
 }
 
+namespace {
+
+// Splits the entries into those of the module file at canonical `path` and all others.
+std::pair<ServerEntries, ServerEntries> partition(const ServerEntries& entries,
+                                                  const std::string& path) {
+  ServerEntries mine, others;
+  for (const auto& c : entries.classes) (c.serverPath == path ? mine : others).classes.push_back(c);
+  for (const auto& p : entries.progIds) {
+    bool leadsToMine = false;
+    for (const auto& c : mine.classes) leadsToMine |= c.clsid == p.clsid;
+    (leadsToMine ? mine : others).progIds.push_back(p);
+  }
+  for (const auto& t : entries.typeLibs) (t.path == path ? mine : others).typeLibs.push_back(t);
+  return {std::move(mine), std::move(others)};
+}
+
+}  // namespace
+
+ServerEntries ServerRegistry::moduleEntries(const std::string& modulePath) const {
+  return partition(read(), canonicalModulePath(modulePath)).first;
+}
+
 ServerEntries ServerRegistry::removeModule(const std::string& modulePath) {
   const std::string path = canonicalModulePath(modulePath);
   std::error_code ec;
   if (!fs::exists(file_, ec)) return {};
   FileLock lock(file_);
-  ServerEntries entries = readUnlocked();
-  ServerEntries kept, removed;
-  for (const auto& c : entries.classes)
-    (c.serverPath == path ? removed : kept).classes.push_back(c);
-  for (const auto& p : entries.progIds) {
-    bool leadsToRemoved = false;
-    for (const auto& c : removed.classes) leadsToRemoved |= c.clsid == p.clsid;
-    (leadsToRemoved ? removed : kept).progIds.push_back(p);
-  }
-  for (const auto& t : entries.typeLibs) (t.path == path ? removed : kept).typeLibs.push_back(t);
+  auto [removed, kept] = partition(readUnlocked(), path);
   if (!removed.empty()) write(kept);
   return removed;
 }

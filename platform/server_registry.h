@@ -71,12 +71,15 @@ class TARN_API ServerRegistry {
   std::optional<Guid> findProgId(std::string_view progId) const;
   std::optional<TypeLibRegistration> findTypeLib(const Guid& libid) const;
 
+  // The entries of the module file `modulePath`: the classes it serves, the program identifiers
+  // that lead to those classes, the type libraries it holds.
+  ServerEntries moduleEntries(const std::string& modulePath) const;
+
   // Adds the entries; an entry with the same key (class id, program id, library id and version)
   // is replaced where it stands. Module paths are recorded in canonical form.
   void add(const ServerEntries& entries);
-  // Removes the entries of the module file `modulePath` and nothing else: the classes it serves,
-  // the program identifiers that lead to those classes, the type libraries it holds. Returns
-  // the removed entries.
+  // Removes the entries of the module file `modulePath` (as moduleEntries) and nothing else.
+  // Returns the removed entries.
   ServerEntries removeModule(const std::string& modulePath);
 
  private:

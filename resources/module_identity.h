@@ -15,6 +15,8 @@ namespace resources {
 using platform::Guid;
 
 inline constexpr std::string_view kLibraryName = "TARNQLX_D11950204";
+// The module file as the build makes it.
+inline constexpr std::string_view kModuleFileName = "TARNQLX_D11950204.so";
 inline constexpr Guid kLibraryId{
     0x0EC89667, 0x9DA0, 0x4388, {0x9B, 0x25, 0x69, 0x8D, 0xCD, 0x87, 0x8E, 0x7A}};
 inline constexpr std::uint16_t kLibraryMajorVersion = 1;

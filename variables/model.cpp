@@ -208,6 +208,10 @@ std::string_view numberFormat(const driver::Host& host) {
   using model::decide;
   using model::equal;
   if (!decide(equal(model::readValue(host.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
+  return formatDisplayFormat(host);
+}
+
+std::string_view formatDisplayFormat(const driver::Host& host) {
   return model::select<std::string_view>(model::readValue(host.kernel, "manu_format_display"),
                                          {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
 }

@@ -194,4 +194,7 @@ void computeVariable(const VariableSpec& spec, const driver::Host& host,
 // manu_format_display (0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", else ".3f"), otherwise ".2f".
 std::string_view numberFormat(const driver::Host& host);
 
+// The display format chosen by manu_format_display alone (the part of numberFormat for mode 6).
+std::string_view formatDisplayFormat(const driver::Host& host);
+
 }  // namespace variables

@@ -1,23 +1,11 @@
 #include "variables/rules.h"
 
-#include "model/item_ref.h"
+#include <string>
 
 namespace variables::rules {
 
 using model::eq;
-using model::le;
 using model::leading;
-using model::ne;
-
-std::string numberFormat(const Ref<host::IKernel>& kernel) {
-  if (model::decide(eq("manu_mode", 6)(kernel))) return formatDisplayFormat(kernel);
-  return ".2f";
-}
-
-std::string formatDisplayFormat(const Ref<host::IKernel>& kernel) {
-  return model::select<std::string>(model::readValue(kernel, "manu_format_display"),
-                                    {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
-}
 
 model::Condition output1Valid(std::int16_t type) {
   return leading(eq("manu_output_select_type", type),
@@ -32,21 +20,21 @@ model::Condition output2Valid(std::int16_t type, std::int16_t unit) {
               leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", unit))));
 }
 
-model::Condition tableWritable() {
-  return leading(eq("manu_s_version_enabled", 1) && eq("manu_output_select_type", 2),
-                 eq("manu_output_tab_option", 1));
+Handling tableHandling(const driver::Host& host) {
+  return writableWhen(host,
+                      leading(eq("manu_s_version_enabled", 1) && eq("manu_output_select_type", 2),
+                              eq("manu_output_tab_option", 1)));
 }
 
-std::string tablePostEditMethod(const Ref<host::IKernel>& kernel, std::string_view base) {
-  std::string method(base);
-  if (model::decide(
-          leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", 1))(kernel)))
-    method += "_c2_meas_val";
-  return method;
+std::string_view tablePostEdit(const driver::Host& host, std::string_view base,
+                               std::string_view measurement) {
+  const model::Condition measured =
+      leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", 1));
+  return model::decide(measured(host.kernel)) ? measurement : base;
 }
 
 model::Condition relayPresent() {
-  return ne("manu_relay_number", 0);
+  return model::ne("manu_relay_number", 0);
 }
 
 model::Condition relayFunction(std::int16_t k) {
@@ -65,9 +53,23 @@ model::Condition sVersion() {
   return eq("manu_s_version_enabled", 1);
 }
 
-model::Condition concTableWritable() {
-  return leading(sVersion(), eq("manu_conc_tab_option", 1) &&
-                                 le("manu_conc_tab_point_select", "manu_conc_tab_point_number"));
+Handling concTableHandling(const driver::Host& host) {
+  return writableWhen(host, leading(sVersion(), eq("manu_conc_tab_option", 1) &&
+                                                    model::le("manu_conc_tab_point_select",
+                                                              "manu_conc_tab_point_number")));
+}
+
+void pointEntries(const EnumEntries& entries, const platform::Variant& count) {
+  for (std::int16_t n = 1; n <= 10; ++n) {
+    if (!model::decide(model::equal(count, platform::Variant::i2(n)))) continue;
+    for (std::int16_t point = 1; point <= n; ++point) entries.add(point, std::to_string(point));
+    entries.add(n + 1, kReady);
+    return;
+  }
+}
+
+Handling writableWhen(const driver::Host& host, const model::Condition& condition) {
+  return model::decide(condition(host.kernel)) ? Handling::ReadWrite : Handling::Read;
 }
 
 }  // namespace variables::rules

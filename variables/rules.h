@@ -1,24 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "model/condition.h"
+#include "variables/model.h"
 
 // Rules shared by several device-specific variables. Each reads current values afresh through
 // the kernel, in written order and only as far as its shape needs.
 namespace variables::rules {
-
-using host::Ref;
-
-// Display format of a measured value: by manu_format_display while manu_mode is 6 ("spec."),
-// ".2f" otherwise.
-std::string numberFormat(const Ref<host::IKernel>& kernel);
-
-// Display format chosen by manu_format_display alone: 0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", any
-// other value ".3f".
-std::string formatDisplayFormat(const Ref<host::IKernel>& kernel);
 
 // Output 1 of output type t: the output type is t and, on a device with one contact, output 1
 // is the selected one.
@@ -27,12 +17,14 @@ model::Condition output1Valid(std::int16_t type);
 // Output 2 of output type t showing unit u (0 temperature, 1 measured value).
 model::Condition output2Valid(std::int16_t type, std::int16_t unit);
 
-// The current-output table may be edited: S version, table output and table in edit mode.
-model::Condition tableWritable();
+// The current-output table is writable with the S version, the table output and the table in
+// edit mode; read only otherwise.
+Handling tableHandling(const driver::Host& host);
 
-// The post-edit method of a table variable: the "_c2_meas_val" variant while output 2 shows the
-// measured value, the base method otherwise.
-std::string tablePostEditMethod(const Ref<host::IKernel>& kernel, std::string_view base);
+// The post-edit method of a table variable: `measurement` (the "_c2_meas_val" method) while
+// output 2 shows the measured value, `base` otherwise.
+std::string_view tablePostEdit(const driver::Host& host, std::string_view base,
+                               std::string_view measurement);
 
 // The device has relays.
 model::Condition relayPresent();
@@ -50,8 +42,18 @@ model::Condition cleaningRelay();
 // The device has the S version.
 model::Condition sVersion();
 
-// The concentration table may be edited: S version, table in edit mode and a table point (not
-// the closing "Ready" entry) selected.
-model::Condition concTableWritable();
+// The concentration table is writable with the S version, the table in edit mode and a table
+// point (not the closing "Ready" entry) selected; read only otherwise.
+Handling concTableHandling(const driver::Host& host);
+
+// The closing entry of the table point selections.
+inline constexpr std::string_view kReady = "Ready|de|Fertig";
+
+// The entries of a table point selection for `count` points: "1" to "N" and then N + 1 =
+// "Ready" for a count N of 1 to 10; no entries for any other count.
+void pointEntries(const EnumEntries& entries, const platform::Variant& count);
+
+// Read and write when the condition holds, read only otherwise.
+Handling writableWhen(const driver::Host& host, const model::Condition& condition);
 
 }  // namespace variables::rules

@@ -1,8 +1,15 @@
 #include "model/condition.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
 #include <string>
+#include <vector>
+
+#include "driver/dd_data_model.h"
+#include "refhost/session.h"
 
 namespace model {
 namespace {
@@ -95,6 +102,148 @@ TEST(Condition, SelectionTakesTheFirstEqualConstantElseTheFallback) {
   EXPECT_EQ(format(Variant::i2(7)), "%.3f");
   EXPECT_EQ(format(Variant::null()), "%.3f");
   EXPECT_EQ(format(Variant::string("1")), "%.3f");
+}
+
+// Conditions read their operands through the host at evaluation time, each occurrence anew, in
+// written order, and only as far as the shape of the condition needs them.
+class ConditionReading : public testing::Test {
+ protected:
+  ConditionReading() { session.prepare(); }
+
+  // Names of the variables looked up while evaluating, in order.
+  std::vector<std::string> reads(const std::function<void()>& evaluate) {
+    session.recorder().clear();
+    session.recorder().start();
+    evaluate();
+    session.recorder().stop();
+    std::vector<std::string> names;
+    const std::regex lookup(R"re(\.FindVariable\(IItemRef#\d+ "(\w+)"/0\))re");
+    for (const std::string& line : session.recorder().lines()) {
+      std::smatch m;
+      if (std::regex_search(line, m, lookup)) names.push_back(m[1]);
+    }
+    return names;
+  }
+
+  refhost::Session session{platform::make<driver::DDDataModel>()};
+};
+
+TEST_F(ConditionReading, ReadsOperandsLazilyInWrittenOrder) {
+  // a, b and c stand for three registered variables
+  const std::string a = "manu_mode", b = "manu_sensor_type", c = "manu_wiper";
+  const Variant empty;
+  struct Case {
+    const char* what;
+    Condition condition;
+    Variant va, vb, vc;
+    Tri result;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {"false leading test stops",
+       leading(eq(a, 1), eq(b, 2) || eq(c, 3)),
+       Variant::i2(0),
+       empty,
+       empty,
+       Tri::False,
+       {a}},
+      {"true leading test goes on",
+       leading(eq(a, 1), eq(b, 2) || eq(c, 3)),
+       Variant::i2(1),
+       Variant::i2(2),
+       empty,
+       Tri::True,
+       {a, b, c}},
+      {"undetermined leading test stops",
+       leading(eq(a, 1), eq(b, 2)),
+       Variant::null(),
+       Variant::i2(2),
+       empty,
+       Tri::False,
+       {a}},
+      {"or reads both sides",
+       eq(a, 1) || eq(b, 2),
+       Variant::i2(1),
+       empty,
+       empty,
+       Tri::True,
+       {a, b}},
+      {"and reads both sides",
+       eq(a, 1) && eq(b, 2),
+       Variant::i2(0),
+       empty,
+       empty,
+       Tri::False,
+       {a, b}},
+      {"null or true",
+       eq(a, 1) || eq(b, 2),
+       Variant::null(),
+       Variant::i2(2),
+       empty,
+       Tri::True,
+       {a, b}},
+      {"each occurrence is read",
+       eq(a, 1) && ne(a, 5),
+       Variant::i2(1),
+       empty,
+       empty,
+       Tri::True,
+       {a, a}},
+      {"variable against variable",
+       le(a, b),
+       Variant::i2(3),
+       Variant::i2(2),
+       empty,
+       Tri::False,
+       {a, b}},
+      {"membership reads once",
+       oneOf(a, {8, 10, 30}),
+       Variant::i2(30),
+       empty,
+       empty,
+       Tri::True,
+       {a}},
+      {"only the chosen branch",
+       ifElse(eq(a, 1), eq(b, 2), eq(c, 3)),
+       Variant::i2(0),
+       empty,
+       Variant::i2(3),
+       Tri::True,
+       {a, c}},
+      {"a constant reads nothing", always(true), empty, empty, empty, Tri::True, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    session.setValue(a, t.va);
+    session.setValue(b, t.vb);
+    session.setValue(c, t.vc);
+    Tri result = Tri::Undetermined;
+    EXPECT_EQ(reads([&] { result = t.condition(session.kernel()); }), t.read);
+    EXPECT_STREQ(name(result), name(t.result));
+  }
+}
+
+TEST_F(ConditionReading, ValiditySetsValidBeforeReadingThenTheDecidedResult) {
+  Ref<host::IVariable> wiper = session.object<host::IVariable>("manu_wiper", ItemKind::Variable);
+  struct Case {
+    Variant value;
+    const char* last;
+  };
+  const Case cases[] = {{Variant::i2(1), "SetValid(-1)"},
+                        {Variant::null(), "SetValid(0)"},
+                        {Variant::string("1"), "SetValid(0)"}};
+  for (const Case& c : cases) {
+    session.setValue("manu_output_select_type", c.value);
+    session.recorder().clear();
+    session.recorder().start();
+    applyValidity(session.kernel(), wiper, eq("manu_output_select_type", 1));
+    session.recorder().stop();
+    const std::vector<std::string> lines = session.recorder().lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_THAT(lines[0], testing::EndsWith(".SetValid(-1)"));
+    EXPECT_THAT(lines[2], testing::HasSubstr(".FindVariable("));
+    EXPECT_THAT(lines[4], testing::EndsWith(std::string(".") + c.last));
+  }
 }
 
 }  // namespace

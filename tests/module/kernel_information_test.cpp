@@ -1,6 +1,7 @@
 #include "driver/kernel_information.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -108,7 +109,8 @@ TEST_F(KernelInformationTest, ServerPathIsTheDirectoryOfTheLoadedFile) {
 
 // The answer is asked of the loader on every call, so it names wherever the file was loaded from.
 TEST(KernelInformationPath, ServerPathFollowsTheModuleFileToAnotherDirectory) {
-  const fs::path base = fs::path(::testing::TempDir()) / "kernel_information_moved";
+  const fs::path base =
+      fs::path(::testing::TempDir()) / ("kernel_information_moved_" + std::to_string(::getpid()));
   fs::remove_all(base);
   fs::create_directories(base / "first place");
   fs::create_directories(base / "second");

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,7 +114,8 @@ TEST(ModuleExports, CanUnloadNowOnlyWithoutLiveObjectsAndLocks) {
 class ModuleRegistration : public ::testing::Test {
  protected:
   void SetUp() override {
-    file_ = fs::path(::testing::TempDir()) / "module_registration" / "registry";
+    file_ = fs::path(::testing::TempDir()) / ("module_registration_" + std::to_string(::getpid())) /
+            "registry";
     fs::remove_all(file_.parent_path());
     ::setenv("TARN_SERVER_REGISTRY", file_.c_str(), 1);
   }

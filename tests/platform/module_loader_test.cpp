@@ -1,6 +1,7 @@
 #include "platform/module_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -23,7 +24,8 @@ TEST(LoadedModule, FailuresNameTheirCause) {
   EXPECT_EQ(errorOf([] { LoadedModule("/nonexistent/TARNQLX_D11950204.so"); }),
             error::kFileNotFound);
 
-  const std::string text = ::testing::TempDir() + "/not_a_module.so";
+  const std::string text =
+      ::testing::TempDir() + "/not_a_module_" + std::to_string(::getpid()) + ".so";
   std::ofstream(text) << "plain text";
   EXPECT_EQ(errorOf([&] { LoadedModule{text}; }), error::kModuleNotFound);
   std::remove(text.c_str());

@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -131,7 +132,7 @@ TEST(Picture, EveryLoadIsANewObjectWithTheImage) {
 class TempFile {
  public:
   explicit TempFile(const std::string& content) {
-    path_ = ::testing::TempDir() + "/resources_test_" +
+    path_ = ::testing::TempDir() + "/resources_test_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream(path_, std::ios::binary) << content;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +24,7 @@ class ServerRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("registry_" +
+           ("registry_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -122,6 +123,7 @@ TEST_F(ServerRegistryTest, RemovingAModuleRemovesOnlyItsOwnEntries) {
   foreignLib.typeLibs.push_back({kLib, 2, 0, "LIB", other});
   r.add(foreignLib);
 
+  EXPECT_EQ(r.moduleEntries(mine), e);
   const ServerEntries removed = r.removeModule(dir_.string() + "/./mine.so");
 
   EXPECT_EQ(removed, e);
