@@ -10,20 +10,17 @@ find_package(nlohmann_json 3 REQUIRED)
 
 file(GLOB DDHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 list(FILTER DDHOST_SOURCES EXCLUDE REGEX "/tools/ddhost\\.cpp$")
-# Stand-ins until the module identity commands and the locator exist.
-foreach(part identity module_locator)
-  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/${part}.cpp)
-    list(APPEND DDHOST_SOURCES ${CMAKE_SOURCE_DIR}/tools/pending/${part}_pending.cpp)
-  endif()
-endforeach()
 
 # Everything but main, so that the tests can call the commands directly.
 add_library(ddhost_lib STATIC ${DDHOST_SOURCES})
 target_include_directories(ddhost_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(ddhost_lib PUBLIC refhost driver_core tarn_host
-                                        nlohmann_json::nlohmann_json CLI11::CLI11)
+target_link_libraries(ddhost_lib PUBLIC refhost tarn_host nlohmann_json::nlohmann_json
+                                        CLI11::CLI11)
 
 add_executable(ddhost ${CMAKE_SOURCE_DIR}/tools/ddhost.cpp)
 target_link_libraries(ddhost PRIVATE ddhost_lib)
 # The driver module is looked for next to the executable, so both land in one directory.
 set_target_properties(ddhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+if(TARGET TARNQLX_D11950204)
+  add_dependencies(ddhost TARNQLX_D11950204)
+endif()

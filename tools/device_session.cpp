@@ -30,6 +30,8 @@ DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& va
     session_->setValue(name, value);
     applied_.set(name, value);
   }
+  // What the error sink got while nothing was set yet says nothing about this configuration.
+  session_->clearErrors();
 }
 
 DeviceSession::~DeviceSession() {

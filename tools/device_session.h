@@ -19,7 +19,8 @@ struct ChosenValues {
 ChosenValues chooseValues(const ValueOptions& options);
 
 // A reference host around the loaded driver, prepared (everything registered, arrays,
-// collections and variables computed once) and holding the chosen current values.
+// collections and variables computed once) and holding the chosen current values, with an
+// empty error sink.
 class DeviceSession {
  public:
   // Values for names that are not registered variables are skipped; those from the values file

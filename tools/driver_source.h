@@ -12,7 +12,7 @@ namespace ddhost {
 // object, so every object the driver made must be released before it is.
 struct LoadedDriver {
   host::Ref<host::IDDDataModel> model;
-  std::string origin;  // the module path, or a note that the built-in driver is used
+  std::string origin;  // the module path
   std::shared_ptr<void> keepAlive;
 };
 

@@ -108,8 +108,10 @@ int runDump(const ModuleOptions& module, const ValueOptions& valueOptions, bool 
   Json document = dumpDocument(device.session(), device.applied(), err);
   if (json)
     out << document.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-  else
+  else {
+    out << "module: " << device.origin() << "\n";
     writeDumpText(document, out);
+  }
   return kExitOk;
 }
 

@@ -1,9 +1,13 @@
+#include <optional>
 #include <string_view>
 
 #include "tools/dump.h"
 
 namespace ddhost {
 namespace {
+
+// Lines longer than this are broken up: one list entry per line.
+constexpr std::size_t kWidth = 100;
 
 const char* kindName(std::int64_t kind) {
   switch (kind) {
@@ -66,13 +70,26 @@ bool isBlank(const Json& value) {
   return true;
 }
 
+// "key: value, key: value" for a small object of plain fields, to keep list entries on one line.
+std::optional<std::string> oneLine(const Json& object) {
+  if (!object.is_object() || isRef(object)) return std::nullopt;
+  std::string line;
+  for (const auto& [key, value] : object.items()) {
+    if (isBlank(value)) continue;
+    if (!isInline(value)) return std::nullopt;
+    line += (line.empty() ? "" : ", ") + key + ": " + inlineText(value);
+    if (line.size() > kWidth) return std::nullopt;
+  }
+  return line;
+}
+
 }  // namespace
 
 void writeFields(const Json& object, int indent, std::ostream& out) {
   const std::string pad(static_cast<std::size_t>(indent), ' ');
   for (const auto& [key, value] : object.items()) {
     if (isBlank(value)) continue;
-    if (isInline(value)) {
+    if (isInline(value) && (!value.is_array() || inlineText(value).size() <= kWidth)) {
       out << pad << key << ": " << inlineText(value) << "\n";
     } else if (value.is_object()) {
       out << pad << key << ":\n";
@@ -82,6 +99,8 @@ void writeFields(const Json& object, int indent, std::ostream& out) {
       for (const Json& element : value) {
         if (isInline(element)) {
           out << pad << "  - " << inlineText(element) << "\n";
+        } else if (std::optional<std::string> line = oneLine(element)) {
+          out << pad << "  - " << *line << "\n";
         } else {
           out << pad << "  -\n";
           writeFields(element, indent + 4, out);
@@ -114,8 +133,9 @@ void writeDumpText(const Json& document, std::ostream& out) {
     out << "  " << name << " = " << scalar(value) << "\n";
   out << "errors (" << document["errors"].size() << "):\n";
   for (const Json& message : document["errors"]) out << "  " << message.get<std::string>() << "\n";
-  out << "command list: " << inlineText(document["command_list"]) << "\n";
-  out << "relation list: " << inlineText(document["relation_list"]) << "\n";
+  writeFields(
+      {{"command list", document["command_list"]}, {"relation list", document["relation_list"]}}, 0,
+      out);
   writeItems(document["arrays"], "array", out);
   writeItems(document["collections"], "collection", out);
   writeItems(document["variables"], "variable", out);

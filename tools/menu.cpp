@@ -43,7 +43,9 @@ std::string formatNumber(double value, std::string format) {
   } else {
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
   }
-  return buffer;
+  // Field widths ("4u") pad for a host's columns; a tree line reads better without them.
+  std::string shown = buffer;
+  return shown.substr(std::min(shown.find_first_not_of(' '), shown.size()));
 }
 
 std::string text(const std::optional<std::string>& value) {

@@ -261,7 +261,7 @@ int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
                        {"result", call.result ? traceValue(*call.result) : Json(nullptr)}});
     }
     Json document = {{"operation", operation},
-                     {"name", itemName},
+                     {"name", op->init ? Json(nullptr) : Json(itemName)},
                      {"calls", calls},
                      {"result", run.result ? traceValue(*run.result) : Json(nullptr)},
                      {"failure", failure ? Json(*failure) : Json(nullptr)}};
