@@ -11,7 +11,9 @@ namespace driver {
 
 using model::ItemKind;
 
-Ref<platform::Collection> DDDataModel::GetCompilerAttrs() { return platform::Collection::create(); }
+Ref<platform::Collection> DDDataModel::GetCompilerAttrs() {
+  return platform::Collection::create();
+}
 
 void DDDataModel::InitVariables(const Ref<host::IComponentModel>& componentModel,
                                 const Ref<host::IItemRefTable>&, const Ref<host::IItemRefTable>&) {

@@ -20,7 +20,9 @@ std::optional<int> order(const Variant& left, const Variant& right) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-Tri fromBool(bool b) { return b ? Tri::True : Tri::False; }
+Tri fromBool(bool b) {
+  return b ? Tri::True : Tri::False;
+}
 
 }  // namespace
 
@@ -64,8 +66,8 @@ Condition ne(std::string_view variable, std::int16_t constant) {
 }
 
 Condition le(std::string_view variable, std::string_view other) {
-  return Condition([left = std::string(variable), right = std::string(other)](
-                       const host::Ref<host::IKernel>& k) {
+  return Condition([left = std::string(variable),
+                    right = std::string(other)](const host::Ref<host::IKernel>& k) {
     const Variant a = readValue(k, left);
     const Variant b = readValue(k, right);
     return lessOrEqual(a, b);

@@ -4,10 +4,10 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/classes.h"
 
@@ -30,7 +30,9 @@ Tri triAnd(Tri a, Tri b);
 Tri triOr(Tri a, Tri b);
 
 // Only true is true: undetermined decides like false.
-inline constexpr bool decide(Tri t) noexcept { return t == Tri::True; }
+inline constexpr bool decide(Tri t) noexcept {
+  return t == Tri::True;
+}
 
 // A condition over current values, evaluated lazily against a kernel. Operands are read when the
 // condition is evaluated, in written order, each occurrence with its own lookup. `a && b` and
@@ -71,8 +73,8 @@ Condition always(bool result);
 // Selection over one value read once: the first case whose constant equals the value gives its
 // result, else the fallback.
 template <class Result>
-Result select(const Variant& value,
-              std::initializer_list<std::pair<std::int16_t, Result>> cases, Result fallback) {
+Result select(const Variant& value, std::initializer_list<std::pair<std::int16_t, Result>> cases,
+              Result fallback) {
   for (const auto& [constant, result] : cases)
     if (decide(equal(value, Variant::i2(constant)))) return result;
   return fallback;

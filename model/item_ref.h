@@ -23,7 +23,9 @@ enum class ItemKind : std::int32_t {
   Collection = 9,
 };
 
-inline constexpr std::int32_t code(ItemKind kind) noexcept { return static_cast<std::int32_t>(kind); }
+inline constexpr std::int32_t code(ItemKind kind) noexcept {
+  return static_cast<std::int32_t>(kind);
+}
 
 // A fresh item reference initialised with name and kind; references are never reused.
 Ref<host::IItemRef> makeRef(std::string_view name, ItemKind kind);

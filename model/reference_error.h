@@ -7,7 +7,6 @@
 
 namespace model {
 
-
 using host::Ref;
 
 // The DD source files whose reference expressions the driver resolves.

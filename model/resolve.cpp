@@ -62,8 +62,7 @@ Ref<host::IItemRef> resolveCollectionMember(const Ref<host::IKernel>& kernel,
   Ref<host::ICollection> collectionObject =
       kernel->FindCollection(makeRef(collection, ItemKind::Collection));
   return kernel
-      ->FindMember(collectionObject->AsItem()->AsCollection(),
-                   Variant::string(std::string(member)))
+      ->FindMember(collectionObject->AsItem()->AsCollection(), Variant::string(std::string(member)))
       ->ItemRef();
 }
 
@@ -85,8 +84,7 @@ std::string resolveMemberVariableName(const Ref<host::IKernel>& kernel,
     }
   }
   if (!collection) return std::string(kNothingName);
-  Ref<host::IItem> found =
-      kernel->FindMember(collection, Variant::string(std::string(member)));
+  Ref<host::IItem> found = kernel->FindMember(collection, Variant::string(std::string(member)));
   if (!found) {
     reportReferenceError(componentModel, memberPosition, text::kEvaluatesToNothing);
     return std::string(kNothingName);

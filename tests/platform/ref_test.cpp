@@ -1,6 +1,6 @@
-#include "platform/unknown.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/unknown.h"
 
 namespace platform {
 namespace {
