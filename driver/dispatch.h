@@ -27,7 +27,8 @@ const Entry* findByName(std::span<const Entry> catalogue, std::string_view name)
 
 // The registration step for one item: a new host object of the kind and a new reference
 // (name, kind); the reference goes into `list` (with 0, 0) when one is given, becomes the
-// object's own reference, and the object's generic view joins the component model's items.
+// object's own reference, and the object's generic view, taken first, joins the component
+// model's items.
 template <class T>
 void registerItem(std::string_view name, model::ItemKind kind,
                   const Ref<host::IComponentModel>& componentModel,
@@ -36,7 +37,8 @@ void registerItem(std::string_view name, model::ItemKind kind,
   Ref<host::IItemRef> ref = model::makeRef(name, kind);
   if (list) (*list)->Add(ref, 0, 0);
   object->SetItemRef(ref);
-  componentModel->Items()->Add(object->AsItem());
+  Ref<host::IItem> item = object->AsItem();
+  componentModel->Items()->Add(item);
 }
 
 template <class T>
