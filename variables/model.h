@@ -168,7 +168,7 @@ struct VariableSpec {
   std::string_view descriptionsFrom = {};
   EntriesProc entriesProc = nullptr;  // replaces `entries`
   std::span<const BitEntry> bits = {};
-  // BIT_ENUMERATED: entries get no status-class specification at all (Nothing).
+  // BIT_ENUMERATED: entries get no status classes at all (the host is handed Nothing).
   bool noStatusClasses = false;
   // INDEX: the array whose element numbers are the valid indices.
   std::string_view indexedArray = {};
