@@ -50,33 +50,7 @@ class DataItem final : public platform::Object<host::IDataItem>, public Traced {
   std::optional<VariantBool> index_;
 };
 
-// IDataItemList: Add(item, 1, _) inserts in front, any other first number appends.
-class DataItemList final : public platform::Object<host::IDataItemList>, public Traced {
- public:
-  void Add(const Ref<host::IDataItem>& item, std::int32_t first, std::int32_t second) override {
-    call(
-        "IDataItemList", "Add",
-        [&] {
-          if (first == 1)
-            list_.prepend(item);
-          else
-            list_.append(item);
-        },
-        item, first, second);
-  }
-  std::int32_t Count() override {
-    return call("IDataItemList", "Count", [&] { return list_.count(); });
-  }
-  Ref<host::IDataItem> Item(std::int32_t index) override {
-    return call(
-        "IDataItemList", "Item", [&] { return list_.at(index, "IDataItemList"); }, index);
-  }
-
-  const std::vector<Ref<host::IDataItem>>& entries() const noexcept { return list_.entries(); }
-
- private:
-  OrderedList<Ref<host::IDataItem>> list_;
-};
+using DataItemList = PositionedList<host::IDataItemList, host::IDataItem, kDataItemListName>;
 
 // ITransaction. Defaults: Number 0, Request and Reply Nothing.
 class Transaction final : public platform::Object<host::ITransaction>, public Traced {

@@ -62,6 +62,40 @@ class OrderedList {
   std::vector<T> entries_;
 };
 
+// A list whose Add(element, first, second) inserts in front when `first` is 1 and appends
+// otherwise: data items, array elements and menu items.
+template <class Interface, class Element, const char* Name>
+class PositionedList final : public platform::Object<Interface>, public Traced {
+ public:
+  void Add(const Ref<Element>& element, std::int32_t first, std::int32_t second) override {
+    call(
+        Name, "Add",
+        [&] {
+          if (first == 1)
+            list_.prepend(element);
+          else
+            list_.append(element);
+        },
+        element, first, second);
+  }
+  std::int32_t Count() override {
+    return call(Name, "Count", [&] { return list_.count(); });
+  }
+  Ref<Element> Item(std::int32_t index) override {
+    return call(
+        Name, "Item", [&] { return list_.at(index, Name); }, index);
+  }
+
+  const std::vector<Ref<Element>>& entries() const noexcept { return list_.entries(); }
+
+ private:
+  OrderedList<Ref<Element>> list_;
+};
+
+inline constexpr char kDataItemListName[] = "IDataItemList";
+inline constexpr char kArrayElementListName[] = "IArrayElementList";
+inline constexpr char kMenuItemListName[] = "IMenuItemList";
+
 // The value an optional attribute shows through the interface.
 template <class T>
 T valueOr(const std::optional<T>& v, T fallback) {

@@ -36,33 +36,7 @@ class MenuItem final : public platform::Object<host::IMenuItem>, public Traced {
   std::map<std::int32_t, VariantBool> qualifiers_;
 };
 
-// IMenuItemList: Add(item, 1, _) inserts in front, any other first number appends.
-class MenuItemList final : public platform::Object<host::IMenuItemList>, public Traced {
- public:
-  void Add(const Ref<host::IMenuItem>& item, std::int32_t first, std::int32_t second) override {
-    call(
-        "IMenuItemList", "Add",
-        [&] {
-          if (first == 1)
-            list_.prepend(item);
-          else
-            list_.append(item);
-        },
-        item, first, second);
-  }
-  std::int32_t Count() override {
-    return call("IMenuItemList", "Count", [&] { return list_.count(); });
-  }
-  Ref<host::IMenuItem> Item(std::int32_t index) override {
-    return call(
-        "IMenuItemList", "Item", [&] { return list_.at(index, "IMenuItemList"); }, index);
-  }
-
-  const std::vector<Ref<host::IMenuItem>>& entries() const noexcept { return list_.entries(); }
-
- private:
-  OrderedList<Ref<host::IMenuItem>> list_;
-};
+using MenuItemList = PositionedList<host::IMenuItemList, host::IMenuItem, kMenuItemListName>;
 
 // IMenu and its IItem view. Defaults: Items Nothing, Label "".
 class Menu final : public RegisteredItem<host::IMenu, Menu> {

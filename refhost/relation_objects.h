@@ -100,34 +100,8 @@ class ArrayElement final : public platform::Object<host::IArrayElement>, public 
   std::optional<std::string> help_;
 };
 
-// IArrayElementList: Add(element, 1, _) inserts in front, any other first number appends.
-class ArrayElementList final : public platform::Object<host::IArrayElementList>, public Traced {
- public:
-  void Add(const Ref<host::IArrayElement>& element, std::int32_t first,
-           std::int32_t second) override {
-    call(
-        "IArrayElementList", "Add",
-        [&] {
-          if (first == 1)
-            list_.prepend(element);
-          else
-            list_.append(element);
-        },
-        element, first, second);
-  }
-  std::int32_t Count() override {
-    return call("IArrayElementList", "Count", [&] { return list_.count(); });
-  }
-  Ref<host::IArrayElement> Item(std::int32_t index) override {
-    return call(
-        "IArrayElementList", "Item", [&] { return list_.at(index, "IArrayElementList"); }, index);
-  }
-
-  const std::vector<Ref<host::IArrayElement>>& entries() const noexcept { return list_.entries(); }
-
- private:
-  OrderedList<Ref<host::IArrayElement>> list_;
-};
+using ArrayElementList =
+    PositionedList<host::IArrayElementList, host::IArrayElement, kArrayElementListName>;
 
 // IArray and its IItem view. Defaults: Help "", Elements Nothing.
 class Array final : public RegisteredItem<host::IArray, Array> {
