@@ -174,6 +174,38 @@ TEST(DdhostTrace, ValidityProcedureStartsBySettingValid) {
   EXPECT_TRUE(trace["failure"].is_null());
 }
 
+TEST(DdhostTrace, AFailedLeadingTestReadsNoFurtherOperand) {
+  Result run = ddhost({"trace", "ComputeVarValidity", "manu_relay_PID_Kp", "--module", kModule,
+                       "--values", valuesFile("norelay", R"({"manu_relay_number": 0})")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string expected =
+      "ComputeVarValidity manu_relay_PID_Kp\n"
+      "  IVariable#1.SetValid(-1)\n"
+      "  IItemRef#2.Init(\"manu_relay_number\", 0)\n"
+      "  IKernel#3.FindVariable(IItemRef#2 \"manu_relay_number\"/0) -> IVariable#4\n"
+      "  IVariable#4.Value -> i2 0\n"
+      "  IVariable#1.SetValid(0)\n"
+      "  IVariable#1.Valid -> 0\n"
+      "result: 0\n";
+  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+}
+
+TEST(DdhostTrace, ReferenceErrorsShowAsReportCalls) {
+  Result run =
+      ddhost({"trace", "ComputeCmdAttrs", "read_member_of_variable_array", "--json", "--module",
+              kModule, "--values", valuesFile("index0", R"({"variable_array_main_index": 0})")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Json trace = Json::parse(run.out);
+  std::vector<Json> reports;
+  for (const Json& call : trace["calls"])
+    if (call["op"] == "Report") reports.push_back(call["args"]);
+  const std::vector<Json> expected = {
+      Json::array({"11/95/0204/Quorvane_ZTR2X3:3386, 44: reference evaluates to Nothing"}),
+      Json::array({"11/95/0204/Quorvane_ZTR2X3:3385, 40: reference evaluates to Nothing"}),
+  };
+  EXPECT_EQ(reports, expected);
+}
+
 TEST(DdhostTrace, UnknownNameRunsNoHostCall) {
   Result run = ddhost({"trace", "ComputeMenuAttrs", "no_such_menu", "--json", "--module", kModule});
   ASSERT_EQ(run.code, 0) << run.err;
