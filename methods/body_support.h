@@ -88,7 +88,7 @@ inline constexpr StatusAction kS4[] = {
     {StatusSetting::XmtrDeviceStatus, 0xFF, kIgnore},
     {StatusSetting::XmtrResponseCode, 0, kIgnore},
 };
-// The same, in the order of the response-code settings first.
+// The same four settings, the two response-code settings first.
 inline constexpr StatusAction kS4b[] = {
     {StatusSetting::ResponseCode, 0, kIgnore},
     {StatusSetting::XmtrResponseCode, 0, kIgnore},
