@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "methods/bodies.h"
+#include "methods/body_support.h"
 
 namespace methods {
 namespace {
@@ -178,8 +179,13 @@ bool computeValidity(const driver::Host&, std::string_view name, const host::Ref
 
 void executeBody(const driver::Host& host, const std::string& name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort) {
-  if (const Method* method = driver::findByName<Method>(kMethods, name))
+  const Method* method = driver::findByName<Method>(kMethods, name);
+  if (!method) return;
+  try {
     method->body(Run{host, name, obj, inAbort});
+  } catch (const BodyReturns&) {
+    // The body's abort test has run the abort methods; the body ends there.
+  }
 }
 
 }  // namespace methods

@@ -40,6 +40,10 @@ const char* varTypeName(VarType type) noexcept {
       return "string";
     case VarType::Object:
       return "object";
+    case VarType::I4ByRef:
+      return "byref i4";
+    case VarType::I4ArrayByRef:
+      return "byref i4[]";
   }
   return "?";
 }
@@ -70,6 +74,12 @@ Variant Variant::string(std::string v) {
 }
 Variant Variant::object(Ref<Unknown> v) {
   return Variant(Storage(std::move(v)));
+}
+Variant Variant::i4ByRef(std::int32_t& target) {
+  return Variant(Storage(&target));
+}
+Variant Variant::i4ArrayByRef(std::vector<std::int32_t>& target) {
+  return Variant(Storage(&target));
 }
 
 bool Variant::isNumeric() const noexcept {
@@ -117,6 +127,14 @@ const std::string& Variant::asString() const {
 const Ref<Unknown>& Variant::asObject() const {
   if (auto* p = std::get_if<Ref<Unknown>>(&value_)) return *p;
   mismatch("object", type());
+}
+std::int32_t& Variant::asI4ByRef() const {
+  if (auto* p = std::get_if<std::int32_t*>(&value_)) return **p;
+  mismatch("byref i4", type());
+}
+std::vector<std::int32_t>& Variant::asI4ArrayByRef() const {
+  if (auto* p = std::get_if<std::vector<std::int32_t>*>(&value_)) return **p;
+  mismatch("byref i4[]", type());
 }
 
 double Variant::toDouble() const {
@@ -168,6 +186,14 @@ std::string Variant::describe() const {
       return "string \"" + asString() + "\"";
     case VarType::Object:
       return asObject() ? "object" : "object Nothing";
+    case VarType::I4ByRef:
+      return "byref i4 " + std::to_string(asI4ByRef());
+    case VarType::I4ArrayByRef: {
+      std::string out = "byref i4[] [";
+      for (std::int32_t v : asI4ArrayByRef())
+        out += (out.back() == '[' ? "" : ", ") + std::to_string(v);
+      return out + "]";
+    }
   }
   return "?";
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/export.h"
 #include "platform/unknown.h"
@@ -17,7 +18,22 @@ inline constexpr VariantBool toVariantBool(bool b) noexcept {
   return b ? kTrue : kFalse;
 }
 
-enum class VarType { Empty, Null, Bool, UI1, I2, I4, R4, R8, String, Object };
+// I4ByRef and I4ArrayByRef refer to a live 32-bit integer or integer array of the creator (a
+// method body's locals handed to the host); the creator keeps it alive while the host may use it.
+enum class VarType {
+  Empty,
+  Null,
+  Bool,
+  UI1,
+  I2,
+  I4,
+  R4,
+  R8,
+  String,
+  Object,
+  I4ByRef,
+  I4ArrayByRef
+};
 
 // Short names used in dumps and traces: "empty", "null", "bool", "ui1", "i2", ...
 TARN_API const char* varTypeName(VarType type) noexcept;
@@ -37,6 +53,8 @@ class TARN_API Variant {
   static Variant r8(double value);
   static Variant string(std::string value);
   static Variant object(Ref<Unknown> value);
+  static Variant i4ByRef(std::int32_t& target);
+  static Variant i4ArrayByRef(std::vector<std::int32_t>& target);
 
   VarType type() const noexcept { return static_cast<VarType>(value_.index()); }
   bool isEmpty() const noexcept { return type() == VarType::Empty; }
@@ -52,11 +70,13 @@ class TARN_API Variant {
   double asR8() const;
   const std::string& asString() const;
   const Ref<Unknown>& asObject() const;
+  std::int32_t& asI4ByRef() const;
+  std::vector<std::int32_t>& asI4ArrayByRef() const;
 
   // Numeric value of a numeric variant (boolean true is -1); empty counts as 0.
   double toDouble() const;
 
-  // Same type and same value (objects by identity).
+  // Same type and same value (objects and by-reference targets by identity).
   bool operator==(const Variant& other) const;
 
   // "i2 6", "string \"abc\"", "empty", ...: for people reading traces and test failures.
@@ -66,8 +86,9 @@ class TARN_API Variant {
   struct NullTag {
     bool operator==(const NullTag&) const = default;
   };
-  using Storage = std::variant<std::monostate, NullTag, bool, std::uint8_t, std::int16_t,
-                               std::int32_t, float, double, std::string, Ref<Unknown>>;
+  using Storage =
+      std::variant<std::monostate, NullTag, bool, std::uint8_t, std::int16_t, std::int32_t, float,
+                   double, std::string, Ref<Unknown>, std::int32_t*, std::vector<std::int32_t>*>;
   explicit Variant(Storage v) : value_(std::move(v)) {}
   Storage value_;
 };

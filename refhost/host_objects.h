@@ -2,6 +2,7 @@
 
 // The reference host's kernel and component model.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
 
   Ref<host::IItemCollection> Items() override;
   Ref<host::IErrorSink> ErrorSink() override;
-  // A new builtin library for the run, with the default answers of MethodBuiltins.
+  // A new builtin library for the run, answering from the component model's method script.
   Ref<host::IMethodBuiltins> CreateMethodContext(const Ref<host::IMethod>& method,
                                                  const std::string& name) override;
 
@@ -25,11 +26,14 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
   const Ref<refhost::ErrorSink>& errorSink() const noexcept { return errors_; }
   // Every builtin library created so far, in order.
   const std::vector<Ref<MethodBuiltins>>& methodContexts() const noexcept { return contexts_; }
+  // The answers of every method run of this component model (empty: the defaults).
+  MethodScript& methodScript() noexcept { return *script_; }
 
  private:
   Ref<ItemCollection> items_;
   Ref<refhost::ErrorSink> errors_;
   std::vector<Ref<MethodBuiltins>> contexts_;
+  std::shared_ptr<MethodScript> script_ = std::make_shared<MethodScript>();
 };
 
 // IKernel over the items registered in one item collection.

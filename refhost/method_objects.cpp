@@ -84,66 +84,107 @@ void MethodCharArray::setElement(std::int32_t index, std::uint8_t value) {
 // MethodBuiltins
 
 MethodBuiltins::MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method,
-                               std::string name)
+                               std::string name, std::shared_ptr<MethodScript> script)
     : items_(std::move(items)),
       method_(std::move(method)),
       name_(std::move(name)),
-      abortMethods_(platform::Collection::create()) {}
+      abortMethods_(platform::Collection::create()),
+      script_(std::move(script)) {
+  if (!script_) return;
+  auto initial = script_->initialAbortMethods.find(name_);
+  if (initial == script_->initialAbortMethods.end()) return;
+  for (const std::string& method : initial->second) {
+    Ref<ItemRef> ref = platform::make<ItemRef>();
+    ref->init(method, 4);
+    abortMethods_->Add(Variant::object(Ref<Unknown>(static_cast<Unknown*>(ref.get()))));
+  }
+}
+
+template <class F, class... A>
+decltype(auto) MethodBuiltins::builtin(const char* op, F&& body, const A&... args) {
+  struct Count {
+    MethodBuiltins& self;
+    const char* op;
+    ~Count() { self.counted(op); }
+  };
+  return call(
+      kBuiltins, op,
+      [&]() -> decltype(auto) {
+        Count count{*this, op};
+        return body();
+      },
+      args...);
+}
+
+void MethodBuiltins::counted(const char* op) {
+  if (!script_) return;
+  int made = ++script_->calls[op];
+  for (const MethodScript::AbortAfter& abort : script_->aborts)
+    if (abort.op == op && abort.count == made) aborting_ = true;
+}
+
+template <class T>
+std::optional<T> MethodBuiltins::next(std::deque<T> MethodScript::*queue) {
+  if (!script_ || ((*script_).*queue).empty()) return std::nullopt;
+  T answer = ((*script_).*queue).front();
+  ((*script_).*queue).pop_front();
+  return answer;
+}
 
 std::int32_t MethodBuiltins::LastCommStatus() {
-  return call(kBuiltins, "LastCommStatus", [&] { return lastCommStatus_; });
+  return builtin("LastCommStatus", [&] { return lastCommStatus_; });
 }
 
 void MethodBuiltins::IsAborting(VariantBool& aborting) {
-  call(kBuiltins, "IsAborting", [&] { return aborting = platform::toVariantBool(aborting_); });
+  builtin("IsAborting", [&] { return aborting = platform::toVariantBool(aborting_); });
 }
 
 Ref<platform::Collection> MethodBuiltins::AbortMethods() {
-  return call(kBuiltins, "AbortMethods", [&] { return abortMethods_; });
+  return builtin("AbortMethods", [&] { return abortMethods_; });
 }
 
 void MethodBuiltins::SetCommStatusAction(std::int32_t mask, std::int32_t action) {
-  call(
-      kBuiltins, "SetCommStatusAction", [] {}, mask, action);
+  builtin(
+      "SetCommStatusAction", [] {}, mask, action);
 }
 void MethodBuiltins::SetDeviceStatusAction(std::int32_t mask, std::int32_t action) {
-  call(
-      kBuiltins, "SetDeviceStatusAction", [] {}, mask, action);
+  builtin(
+      "SetDeviceStatusAction", [] {}, mask, action);
 }
 void MethodBuiltins::SetResponseCodeAction(std::int32_t action) {
-  call(
-      kBuiltins, "SetResponseCodeAction", [] {}, action);
+  builtin(
+      "SetResponseCodeAction", [] {}, action);
 }
 void MethodBuiltins::SetNoDeviceAction(std::int32_t action) {
-  call(
-      kBuiltins, "SetNoDeviceAction", [] {}, action);
+  builtin(
+      "SetNoDeviceAction", [] {}, action);
 }
 void MethodBuiltins::SetXmtrCommStatusAction(std::int32_t mask, std::int32_t action) {
-  call(
-      kBuiltins, "SetXmtrCommStatusAction", [] {}, mask, action);
+  builtin(
+      "SetXmtrCommStatusAction", [] {}, mask, action);
 }
 void MethodBuiltins::SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) {
-  call(
-      kBuiltins, "SetXmtrDeviceStatusAction", [] {}, mask, action);
+  builtin(
+      "SetXmtrDeviceStatusAction", [] {}, mask, action);
 }
 void MethodBuiltins::SetXmtrResponseCodeAction(std::int32_t action) {
-  call(
-      kBuiltins, "SetXmtrResponseCodeAction", [] {}, action);
+  builtin(
+      "SetXmtrResponseCodeAction", [] {}, action);
 }
 void MethodBuiltins::SetXmtrNoDeviceAction(std::int32_t action) {
-  call(
-      kBuiltins, "SetXmtrNoDeviceAction", [] {}, action);
+  builtin(
+      "SetXmtrNoDeviceAction", [] {}, action);
 }
 
 std::int32_t MethodBuiltins::Acknowledge(const std::string& prompt,
                                          const host::IdentifierList& ids) {
-  return call(
-      kBuiltins, "Acknowledge", [] { return std::int32_t{0}; }, prompt, ids);
+  return builtin(
+      "Acknowledge", [] { return std::int32_t{0}; }, prompt, ids);
 }
 
 void MethodBuiltins::AddAbortMethod(const std::string& method, VariantBool& success) {
-  call(
-      kBuiltins, "AddAbortMethod",
+  builtin(
+      "AddAbortMethod",
       [&] {
         Ref<ItemRef> ref = platform::make<ItemRef>();
         ref->init(method, 4);
@@ -162,54 +203,66 @@ VariantBool MethodBuiltins::assign(const std::string& variable, Variant value) {
 }
 
 void MethodBuiltins::AssignFloat(const std::string& variable, float value, VariantBool& success) {
-  call(
-      kBuiltins, "AssignFloat", [&] { return success = assign(variable, Variant::r4(value)); },
-      variable, value);
+  builtin(
+      "AssignFloat", [&] { return success = assign(variable, Variant::r4(value)); }, variable,
+      value);
 }
 void MethodBuiltins::AssignInt(const std::string& variable, std::int32_t value,
                                VariantBool& success) {
-  call(
-      kBuiltins, "AssignInt", [&] { return success = assign(variable, Variant::i4(value)); },
-      variable, value);
+  builtin(
+      "AssignInt", [&] { return success = assign(variable, Variant::i4(value)); }, variable, value);
 }
 void MethodBuiltins::AssignLong(const std::string& variable, std::int32_t value,
                                 VariantBool& success) {
-  call(
-      kBuiltins, "AssignLong", [&] { return success = assign(variable, Variant::i4(value)); },
-      variable, value);
+  builtin(
+      "AssignLong", [&] { return success = assign(variable, Variant::i4(value)); }, variable,
+      value);
 }
 
 void MethodBuiltins::Delay(std::int32_t seconds, const std::string& prompt,
                            const host::IdentifierList& ids) {
-  call(
-      kBuiltins, "Delay", [] {}, seconds, prompt, ids);
+  builtin(
+      "Delay", [] {}, seconds, prompt, ids);
 }
 
 void MethodBuiltins::DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) {
-  call(
-      kBuiltins, "DisplayResponseStatus", [] {}, command, responseCode);
+  builtin(
+      "DisplayResponseStatus", [] {}, command, responseCode);
 }
 
 void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,
                                     const std::string& variable, std::int32_t& code) {
-  call(
-      kBuiltins, "GetDevVarValue", [&] { return code = 0; }, prompt, ids, variable);
+  builtin(
+      "GetDevVarValue",
+      [&] {
+        MethodScript::Entry entry = next(&MethodScript::devValues).value_or(MethodScript::Entry{});
+        if (entry.value) assign(variable, *entry.value);
+        return code = entry.code;
+      },
+      prompt, ids, variable);
 }
 
 std::int32_t MethodBuiltins::GetLocalVarValue(const std::string& prompt,
                                               const host::IdentifierList& ids,
                                               std::int32_t& local) {
-  return call(
-      kBuiltins, "GetLocalVarValue", [] { return std::int32_t{0}; }, prompt, ids, local);
+  return builtin(
+      "GetLocalVarValue",
+      [&] {
+        MethodScript::Entry entry =
+            next(&MethodScript::localValues).value_or(MethodScript::Entry{});
+        if (entry.value) local = entry.value->asI4();
+        return entry.code;
+      },
+      prompt, ids, local);
 }
 
 void MethodBuiltins::ProcessAbort() {
-  call(kBuiltins, "ProcessAbort", [&] { aborting_ = true; });
+  builtin("ProcessAbort", [&] { aborting_ = true; });
 }
 
 void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& success) {
-  call(
-      kBuiltins, "RemoveAbortMethod",
+  builtin(
+      "RemoveAbortMethod",
       [&] {
         for (std::int32_t i = 1; i <= abortMethods_->Count(); ++i) {
           const Variant& entry = abortMethods_->Item(i);
@@ -226,46 +279,55 @@ void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& s
 
 void MethodBuiltins::SelectFromList(const std::string& prompt, const host::IdentifierList& ids,
                                     const std::string& options, std::int32_t& choice) {
-  call(
-      kBuiltins, "SelectFromList", [&] { return choice = 0; }, prompt, ids, options);
+  builtin(
+      "SelectFromList", [&] { return choice = next(&MethodScript::choices).value_or(0); }, prompt,
+      ids, options);
 }
 
-void MethodBuiltins::fillStatus(const Ref<host::IMethodCharArray>& status) {
+void MethodBuiltins::reply(const Ref<host::IMethodCharArray>& status) {
+  MethodScript::Reply answer = next(&MethodScript::replies).value_or(MethodScript::Reply{});
+  lastCommStatus_ = answer.commStatus;
   auto* array = impl<MethodCharArray>(status);
   if (!array) return;
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(array->bytes().size()); ++i)
-    array->setElement(i, 0);
+  for (std::size_t i = 0; i < array->bytes().size(); ++i)
+    array->setElement(static_cast<std::int32_t>(i),
+                      i < answer.status.size() ? answer.status[i] : 0);
 }
 
 std::int32_t MethodBuiltins::Send(std::int32_t command, const Ref<host::IMethodCharArray>& status) {
-  return call(
-      kBuiltins, "Send",
+  return builtin(
+      "Send",
       [&] {
-        fillStatus(status);
+        reply(status);
         return std::int32_t{0};
       },
       command, status);
 }
 
 std::int32_t MethodBuiltins::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
-  return call(
-      kBuiltins, "SendCommandTrans", [] { return std::int32_t{0}; }, command, transaction);
+  return builtin(
+      "SendCommandTrans",
+      [&] {
+        reply(nullptr);
+        return std::int32_t{0};
+      },
+      command, transaction);
 }
 
 std::int32_t MethodBuiltins::SendTrans(std::int32_t command, std::int32_t transaction,
                                        const Ref<host::IMethodCharArray>& status) {
-  return call(
-      kBuiltins, "SendTrans",
+  return builtin(
+      "SendTrans",
       [&] {
-        fillStatus(status);
+        reply(status);
         return std::int32_t{0};
       },
       command, transaction, status);
 }
 
 void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id) {
-  call(
-      kBuiltins, "GetVariableId",
+  builtin(
+      "GetVariableId",
       [&] {
         id = -1;
         if (items_) {
@@ -280,13 +342,13 @@ void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id
 }
 
 std::string MethodBuiltins::GetDictionaryString(const std::string& text) {
-  return call(
-      kBuiltins, "GetDictionaryString", [&] { return defaultText(text); }, text);
+  return builtin(
+      "GetDictionaryString", [&] { return defaultText(text); }, text);
 }
 
 void MethodBuiltins::SetLocals(const Ref<platform::Collection>& locals) {
-  call(
-      kBuiltins, "SetLocals", [&] { locals_ = locals; }, locals);
+  builtin(
+      "SetLocals", [&] { locals_ = locals; }, locals);
 }
 
 }  // namespace refhost

@@ -2,8 +2,11 @@
 
 // Reference-host objects of methods and of method runs.
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +97,43 @@ class MethodCharArray final : public platform::Object<host::IMethodCharArray>, p
 
 class ItemCollection;
 
+// What the host answers in the method runs of one component model, scripted by a test. Every
+// builtin library the component model creates takes its answers from the same queues, in call
+// order, so a run and the abort methods it starts share one script; an empty queue gives the
+// default answer of MethodBuiltins.
+struct MethodScript {
+  // The reply to one send (Send, SendTrans, SendCommandTrans): the status bytes written into
+  // the status array (as far as it is dimensioned) and the run's LastCommStatus from then on.
+  struct Reply {
+    std::array<std::uint8_t, 3> status{};
+    std::int32_t commStatus = 0;
+  };
+  // One user entry: the code the builtin returns and the value entered, if any. GetLocalVarValue
+  // stores the value into the local; GetDevVarValue makes it the named variable's value.
+  struct Entry {
+    std::int32_t code = 0;
+    std::optional<Variant> value;
+  };
+  // The run in which the count-th call (1-based, over all runs) of builtin `op` is made turns to
+  // aborting once that call has returned, as if the host had found the exchange fatal or the
+  // user had cancelled.
+  struct AbortAfter {
+    std::string op;
+    int count = 1;
+  };
+
+  std::deque<std::int32_t> choices;  // SelectFromList
+  std::deque<Entry> localValues;     // GetLocalVarValue
+  std::deque<Entry> devValues;       // GetDevVarValue
+  std::deque<Reply> replies;         // the sends, all three forms
+  std::vector<AbortAfter> aborts;
+  // A run of the named method starts with these methods in its abort-method list.
+  std::map<std::string, std::vector<std::string>> initialAbortMethods;
+
+  // Calls made so far of each builtin, over all runs.
+  std::map<std::string, int> calls;
+};
+
 // The builtin library of one method run (IMethodBuiltins, with its IMethodBuiltinsEx view).
 // Default answers: LastCommStatus 0; IsAborting 0 until ProcessAbort; AbortMethods the run's
 // list (empty at first; AddAbortMethod appends a method reference, RemoveAbortMethod removes
@@ -102,12 +142,14 @@ class ItemCollection;
 // named registered variable's current value (r4 for AssignFloat, i4 for AssignInt and
 // AssignLong) with success -1, or 0 when no such variable is registered; GetVariableId the
 // variable's 0-based position among the registered items (-1 if none); GetDictionaryString the
-// default text (up to the first language tag such as "|de|").
+// default text (up to the first language tag such as "|de|"). A MethodScript, when given,
+// overrides these answers while it has answers queued.
 class MethodBuiltins final
     : public platform::Object<host::IMethodBuiltins, host::IMethodBuiltinsEx>,
       public Traced {
  public:
-  MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method, std::string name);
+  MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method, std::string name,
+                 std::shared_ptr<MethodScript> script = nullptr);
 
   std::int32_t LastCommStatus() override;
   void IsAborting(VariantBool& aborting) override;
@@ -154,8 +196,14 @@ class MethodBuiltins final
   const Ref<platform::Collection>& locals() const noexcept { return locals_; }
 
  private:
+  // Runs one builtin call through the recorder and counts it for the script.
+  template <class F, class... A>
+  decltype(auto) builtin(const char* op, F&& body, const A&... args);
+  void counted(const char* op);
   VariantBool assign(const std::string& variable, Variant value);
-  void fillStatus(const Ref<host::IMethodCharArray>& status);
+  void reply(const Ref<host::IMethodCharArray>& status);
+  template <class T>
+  std::optional<T> next(std::deque<T> MethodScript::*queue);
 
   Ref<ItemCollection> items_;
   Ref<host::IMethod> method_;
@@ -164,6 +212,7 @@ class MethodBuiltins final
   std::int32_t lastCommStatus_ = 0;
   Ref<platform::Collection> abortMethods_;
   Ref<platform::Collection> locals_;
+  std::shared_ptr<MethodScript> script_;
 };
 
 // The default text of a multilingual text: everything before the first "|xx|" language tag.

@@ -217,6 +217,10 @@ void Session::clearErrors() {
   state_->model->errorSink()->clear();
 }
 
+MethodScript& Session::methodScript() {
+  return state_->model->methodScript();
+}
+
 CallRecorder& Session::recorder() {
   return state_->recorder;
 }

@@ -8,6 +8,7 @@
 #include "host/classes.h"
 #include "host/data_model.h"
 #include "model/item_ref.h"
+#include "refhost/method_objects.h"
 #include "refhost/recorder.h"
 #include "refhost/registry.h"
 
@@ -91,6 +92,9 @@ class Session {
   void clearErrors();
 
   CallRecorder& recorder();
+  // The host's answers in method runs (queued user entries, replies to sends, aborts); see
+  // MethodScript. Empty queues give the default answers.
+  MethodScript& methodScript();
 
  private:
   Ref<host::IItem> registered(std::string_view name, model::ItemKind kind) const;

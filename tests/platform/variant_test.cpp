@@ -49,5 +49,22 @@ TEST(Variant, EqualityNeedsSameTypeAndValue) {
   EXPECT_EQ(Variant::null(), Variant::null());
 }
 
+TEST(Variant, ByReferenceEntriesShareTheLiveTarget) {
+  std::int32_t local = 60;
+  std::vector<std::int32_t> ids{7};
+  const Variant ref = Variant::i4ByRef(local);
+  const Variant list = Variant::i4ArrayByRef(ids);
+  ref.asI4ByRef() = 3;
+  list.asI4ArrayByRef().push_back(9);
+  EXPECT_EQ(local, 3);
+  EXPECT_EQ(ref.describe(), "byref i4 3");
+  EXPECT_EQ(list.describe(), "byref i4[] [7, 9]");
+  EXPECT_EQ(ref, Variant::i4ByRef(local));
+  std::int32_t other = 3;
+  EXPECT_FALSE(ref == Variant::i4ByRef(other));
+  EXPECT_FALSE(ref.isNumeric());
+  EXPECT_THROW((void)ref.asI4(), AutomationError);
+}
+
 }  // namespace
 }  // namespace platform
