@@ -1,30 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "driver/dd_data_model.h"
-#include "refhost/objects.h"
-#include "refhost/session.h"
+#include "method_run.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using methods_test::Lines;
+using methods_test::operator+;
 using platform::Variant;
 using Entry = refhost::MethodScript::Entry;
 using Reply = refhost::MethodScript::Reply;
 
 constexpr std::int32_t kUnlockCode = 2457;
-
-// Lines joined in order.
-Lines join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 const Lines kS4 = {"SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
                    "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)"};
@@ -67,11 +58,10 @@ const Lines kWaitPass = {"Send(0, IMethodCharArray) -> 0", "IsAborting -> 0",
                          "IsAborting -> 0"};
 
 // ProcessAbort at the end of a reset: meth_abort_reset reopens the device.
-const Lines kEndThroughAbortReset = join(
-    {{"ProcessAbort", "IsAborting -> -1", "AbortMethods -> Collection", "run meth_abort_reset"},
-     kS4,
-     lockWrite(kUnlockCode),
-     {"AbortMethods -> Collection"}});
+const Lines kEndThroughAbortReset = Lines{"ProcessAbort", "IsAborting -> -1",
+                                          "AbortMethods -> Collection", "run meth_abort_reset"} +
+                                    kS4 + lockWrite(kUnlockCode) +
+                                    Lines{"AbortMethods -> Collection"};
 
 Lines question(const std::string& text) {
   return {"SetLocals(Collection)", "Acknowledge(\"" + text + "\", []) -> 0", "IsAborting -> 0"};
@@ -85,42 +75,24 @@ Lines responseText(int command, int code) {
 }
 const Lines kOk = {"SetLocals(Collection)", "Delay(2, \"OK\", [])", "IsAborting -> 0"};
 
-class AccessBodiesTest : public ::testing::Test {
+class AccessBodiesTest : public methods_test::MethodRunTest {
  protected:
-  AccessBodiesTest() : session(platform::make<driver::DDDataModel>()) { session.prepare(); }
-
-  // The builtin calls of one ExecuteMethodBody, without object numbers; "run <name>" where a
-  // body (the first or an abort method) obtains its builtin library.
-  Lines run(const std::string& name, platform::VariantBool inAbort = platform::kFalse) {
-    session.recorder().clear();
-    session.recorder().start();
-    session.executeMethod(name, inAbort);
-    session.recorder().stop();
+  // The builtin calls of one ExecuteMethodBody with their results, without object numbers;
+  // "run <name>" where a body (the first or an abort method) obtains its builtin library.
+  Lines calls(const std::string& name, platform::VariantBool inAbort = platform::kFalse) {
     static const std::regex context(R"re(.*CreateMethodContext\(.*, "(.*)"\).*)re");
     static const std::regex builtin(R"(IMethodBuiltins#\d+\.(.*))");
     static const std::regex number("#\\d+");
-    Lines calls;
+    Lines out;
     std::smatch match;
-    for (const std::string& line : session.recorder().lines()) {
+    for (const std::string& line : run(name, inAbort)) {
       if (std::regex_match(line, match, context))
-        calls.push_back("run " + match[1].str());
+        out.push_back("run " + match[1].str());
       else if (std::regex_match(line, match, builtin))
-        calls.push_back(std::regex_replace(match[1].str(), number, ""));
+        out.push_back(std::regex_replace(match[1].str(), number, ""));
     }
-    return calls;
+    return out;
   }
-
-  // The locals that the last user-interface call of the latest body saw.
-  const host::Ref<platform::Collection>& lastLocals() {
-    return refhost::impl<refhost::ComponentModel>(session.componentModel())
-        ->methodContexts()
-        .back()
-        ->locals();
-  }
-
-  refhost::MethodScript& script() { return session.methodScript(); }
-
-  refhost::Session session;
 };
 
 struct NormalRun {
@@ -137,75 +109,60 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
       {"meth_access_device",
        {{0, Variant::i4(kUnlockCode)}},
        {},
-       join({{"run meth_access_device"}, kS6, askCode(0, kUnlockCode), lockWrite(kUnlockCode)})},
-      {"meth_protect_device", {}, {}, join({{"run meth_protect_device"}, kS6, lockWrite(0)})},
-      {"meth_abort_reset", {}, {}, join({{"run meth_abort_reset"}, kS4, lockWrite(kUnlockCode)})},
+       Lines{"run meth_access_device"} + kS6 + askCode(0, kUnlockCode) + lockWrite(kUnlockCode)},
+      {"meth_protect_device", {}, {}, Lines{"run meth_protect_device"} + kS6 + lockWrite(0)},
+      {"meth_abort_reset", {}, {}, Lines{"run meth_abort_reset"} + kS4 + lockWrite(kUnlockCode)},
       // The device does not answer the first command 0 after the reset.
       {"meth_sensor_reset",
        {{0, Variant::i4(kUnlockCode)}},
        {ok, noAnswer, ok},
-       join({{"run meth_sensor_reset"},
-             askCode(0, kUnlockCode),
-             {"AddAbortMethod(\"meth_abort_reset\") -> -1"},
-             kS6,
-             {"AssignInt(\"manu_reset_device\", 2) -> -1",
-              "AssignLong(\"variable_array_main_index\", 148) -> -1",
-              "AssignInt(\"manu_mode\", 0) -> -1", "SendTrans(145, 1, IMethodCharArray) -> 0",
-              "IsAborting -> 0"},
-             kWaitPass,
-             {"LastCommStatus -> -3"},
-             kWaitPass,
-             {"LastCommStatus -> 0"},
-             kEndThroughAbortReset})},
+       Lines{"run meth_sensor_reset"} + askCode(0, kUnlockCode) +
+           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kS6 +
+           Lines{"AssignInt(\"manu_reset_device\", 2) -> -1",
+                 "AssignLong(\"variable_array_main_index\", 148) -> -1",
+                 "AssignInt(\"manu_mode\", 0) -> -1", "SendTrans(145, 1, IMethodCharArray) -> 0",
+                 "IsAborting -> 0"} +
+           kWaitPass + Lines{"LastCommStatus -> -3"} + kWaitPass + Lines{"LastCommStatus -> 0"} +
+           kEndThroughAbortReset},
       {"meth_general_reset",
        {{0, Variant::i4(kUnlockCode)}},
        {},
-       join({{"run meth_general_reset"},
-             askCode(0, kUnlockCode),
-             {"AddAbortMethod(\"meth_abort_reset\") -> -1"},
-             kS6,
-             {"AssignInt(\"manu_reset_device\", 1) -> -1",
-              "AssignLong(\"variable_array_main_index\", 148) -> -1",
-              "SendTrans(145, 1, IMethodCharArray) -> 0", "IsAborting -> 0"},
-             kWaitPass,
-             {"LastCommStatus -> 0"},
-             kEndThroughAbortReset})},
+       Lines{"run meth_general_reset"} + askCode(0, kUnlockCode) +
+           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kS6 +
+           Lines{"AssignInt(\"manu_reset_device\", 1) -> -1",
+                 "AssignLong(\"variable_array_main_index\", 148) -> -1",
+                 "SendTrans(145, 1, IMethodCharArray) -> 0", "IsAborting -> 0"} +
+           kWaitPass + Lines{"LastCommStatus -> 0"} + kEndThroughAbortReset},
       {"reset_changed_flag",
        {},
        {},
-       join({{"run reset_changed_flag"}, kS4, question("Reset changed flag ?"), sent(38), kOk})},
+       Lines{"run reset_changed_flag"} + kS4 + question("Reset changed flag ?") + sent(38) + kOk},
       {"reset_changed_flag",
        {},
        {{{9, 0, 0}, 0}},
-       join({{"run reset_changed_flag"},
-             kS4,
-             question("Reset changed flag ?"),
-             sent(38),
-             responseText(38, 9)})},
+       Lines{"run reset_changed_flag"} + kS4 + question("Reset changed flag ?") + sent(38) +
+           responseText(38, 9)},
       {"master_reset_method",
        {},
        {},
-       join(
-           {{"run master_reset_method"}, kS10, question("Perform master reset ?"), sent(42), kOk})},
+       Lines{"run master_reset_method"} + kS10 + question("Perform master reset ?") + sent(42) +
+           kOk},
       {"master_reset_method",
        {},
        {{{6, 0, 0}, 0}},
-       join({{"run master_reset_method"},
-             kS10,
-             question("Perform master reset ?"),
-             sent(42),
-             responseText(42, 6)})},
-      {"__TARN__ResetCCFMethod", {}, {}, join({{"run __TARN__ResetCCFMethod"}, kS4b, sent(38)})},
+       Lines{"run master_reset_method"} + kS10 + question("Perform master reset ?") + sent(42) +
+           responseText(42, 6)},
+      {"__TARN__ResetCCFMethod", {}, {}, Lines{"run __TARN__ResetCCFMethod"} + kS4b + sent(38)},
       {"__TARN__ResetCCFMethod",
        {},
        {{{16, 0, 0}, 0}},
-       join({{"run __TARN__ResetCCFMethod"}, kS4b, sent(38), responseText(38, 16)})},
+       Lines{"run __TARN__ResetCCFMethod"} + kS4b + sent(38) + responseText(38, 16)},
   };
   for (const NormalRun& c : cases) {
     SCOPED_TRACE(c.method);
     script().localValues.assign(c.codes.begin(), c.codes.end());
     script().replies.assign(c.replies.begin(), c.replies.end());
-    EXPECT_EQ(run(c.method), c.calls);
+    EXPECT_EQ(calls(c.method), c.calls);
   }
 }
 
@@ -221,23 +178,23 @@ TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
   const Case cases[] = {
       {"meth_access_device",
        {0, Variant::i4(kUnlockCode + 1)},
-       join({{"run meth_access_device"}, kS6, askCode(0, kUnlockCode + 1), kWrongCode}),
+       Lines{"run meth_access_device"} + kS6 + askCode(0, kUnlockCode + 1) + kWrongCode,
        {"status", "rc", "iCode"}},
       {"meth_sensor_reset",
        {1, Variant::i4(kUnlockCode)},
-       join({{"run meth_sensor_reset"}, askCode(1, kUnlockCode), kWrongCode}),
+       Lines{"run meth_sensor_reset"} + askCode(1, kUnlockCode) + kWrongCode,
        {"rc", "iCode"}},
       {"meth_general_reset",
        {0, Variant::i4(0)},
-       join({{"run meth_general_reset"}, askCode(0, 0), kWrongCode}),
+       Lines{"run meth_general_reset"} + askCode(0, 0) + kWrongCode,
        {"rc", "iCode"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     script() = {};
     script().localValues = {c.entry};
-    EXPECT_EQ(run(c.method), c.calls);
-    const host::Ref<platform::Collection>& locals = lastLocals();
+    EXPECT_EQ(calls(c.method), c.calls);
+    const host::Ref<platform::Collection>& locals = contexts().back()->locals();
     ASSERT_EQ(locals->Count(), static_cast<std::int32_t>(c.keys.size()));
     for (std::size_t i = 0; i < c.keys.size(); ++i)
       EXPECT_EQ(locals->Item(static_cast<std::int32_t>(i + 1)), locals->Item(c.keys[i]));
@@ -256,11 +213,9 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
       // The device fails the first command 0 after the reset: no wait, the device is reopened.
       {"meth_sensor_reset",
        {"Send", 1},
-       join({{"Send(0, IMethodCharArray) -> 0", "IsAborting -> -1", "AbortMethods -> Collection",
-              "run meth_abort_reset"},
-             kS4,
-             lockWrite(kUnlockCode),
-             {"AbortMethods -> Collection"}})},
+       Lines{"Send(0, IMethodCharArray) -> 0", "IsAborting -> -1", "AbortMethods -> Collection",
+             "run meth_abort_reset"} +
+           kS4 + lockWrite(kUnlockCode) + Lines{"AbortMethods -> Collection"}},
       // The user cancels the question: command 42 is not sent.
       {"master_reset_method",
        {"Acknowledge", 1},
@@ -272,29 +227,28 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
     script() = {};
     script().localValues = {{0, Variant::i4(kUnlockCode)}};
     script().aborts = {c.after};
-    Lines calls = run(c.method);
-    ASSERT_GE(calls.size(), c.tail.size());
-    EXPECT_EQ(Lines(calls.end() - static_cast<std::ptrdiff_t>(c.tail.size()), calls.end()), c.tail);
+    Lines made = calls(c.method);
+    ASSERT_GE(made.size(), c.tail.size());
+    EXPECT_EQ(Lines(made.end() - static_cast<std::ptrdiff_t>(c.tail.size()), made.end()), c.tail);
   }
 }
 
 // As an abort method a body runs to its end whatever the abort state says.
 TEST_F(AccessBodiesTest, InAbortABodyRunsToItsEnd) {
   script().aborts = {{"Acknowledge", 1}};
-  EXPECT_EQ(run("reset_changed_flag", platform::kTrue),
-            join({{"run reset_changed_flag"},
-                  kS4,
-                  {"SetLocals(Collection)", "Acknowledge(\"Reset changed flag ?\", []) -> 0",
+  EXPECT_EQ(calls("reset_changed_flag", platform::kTrue),
+            (Lines{"run reset_changed_flag"} + kS4 +
+             Lines{"SetLocals(Collection)", "Acknowledge(\"Reset changed flag ?\", []) -> 0",
                    "IsAborting -> -1", "Send(38, IMethodCharArray) -> 0", "IsAborting -> -1",
-                   "SetLocals(Collection)", "Delay(2, \"OK\", [])", "IsAborting -> -1"}}));
+                   "SetLocals(Collection)", "Delay(2, \"OK\", [])", "IsAborting -> -1"}));
 
   script() = {};
   script().localValues = {{0, Variant::i4(kUnlockCode)}};
   script().aborts = {{"GetLocalVarValue", 1}};
-  Lines calls = run("meth_sensor_reset", platform::kTrue);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SendTrans(145, 1, IMethodCharArray) -> 0"), 1);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "AbortMethods -> Collection"), 0);
-  EXPECT_EQ(Lines(calls.end() - 2, calls.end()), (Lines{"ProcessAbort", "IsAborting -> -1"}));
+  Lines made = calls("meth_sensor_reset", platform::kTrue);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "SendTrans(145, 1, IMethodCharArray) -> 0"), 1);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "AbortMethods -> Collection"), 0);
+  EXPECT_EQ(Lines(made.end() - 2, made.end()), (Lines{"ProcessAbort", "IsAborting -> -1"}));
 }
 
 }  // namespace
