@@ -8,6 +8,14 @@ namespace {
 constexpr std::int32_t kUnlockCode = 2457;
 constexpr std::int32_t kLocked = 0;
 
+// The commands sent: one device variable selected by an index, the configuration-changed flag
+// cleared, the device reset.
+constexpr std::int32_t kWriteVariable = 145;
+constexpr std::int32_t kResetChangedFlag = 38;
+constexpr std::int32_t kDeviceReset = 42;
+// The transaction of kWriteVariable that carries variable_array_main_index.
+constexpr std::int32_t kMainArray = 1;
+
 // Selector values of command 145 transaction 1 (variable_array_main_index).
 constexpr std::int32_t kLockStateIndex = 137;    // manu_alarm_enable_code
 constexpr std::int32_t kResetDeviceIndex = 148;  // manu_reset_device
@@ -17,11 +25,14 @@ constexpr std::int32_t kNoUnit = 251;
 // manu_reset_device requests.
 constexpr std::int32_t kGeneralReset = 1;
 constexpr std::int32_t kSensorReset = 2;
+// The operating mode the sensor reset writes (FNU).
+constexpr std::int32_t kModeFNU = 0;
 
 constexpr std::string_view kCodePrompt =
     "Please enter device access code!|de|Bitte Zugangscode eingeben!";
 constexpr std::string_view kWrongCode = "Wrong access code!|de|Falscher Zugangscode!";
 constexpr std::string_view kOk = "OK";
+constexpr std::uint8_t kSuccess = 0;
 
 constexpr Local kAccessLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
 constexpr Local kStatusOnly[] = {chars("status", 3)};
@@ -48,7 +59,7 @@ void writeLockState(BodyRun& body, std::int32_t code) {
   body.assignInt("manu_alarm_enable_code", code);
   body.assignLong("variable_array_main_index", kLockStateIndex);
   body.assignLong("unit_none", kNoUnit);
-  body.sendTrans(145, 1);
+  body.sendTrans(kWriteVariable, kMainArray);
 }
 
 // Byte 0 of the status array a send filled.
@@ -78,8 +89,8 @@ void meth_sensor_reset(const Run& run) {
   body.statusHandling(kS6);
   body.assignInt("manu_reset_device", kSensorReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
-  body.assignInt("manu_mode", 0);
-  body.sendTrans(145, 1);
+  body.assignInt("manu_mode", kModeFNU);
+  body.sendTrans(kWriteVariable, kMainArray);
   body.waitForDevice();
   body.processAbort();
 }
@@ -91,7 +102,7 @@ void meth_general_reset(const Run& run) {
   body.statusHandling(kS6);
   body.assignInt("manu_reset_device", kGeneralReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
-  body.sendTrans(145, 1);
+  body.sendTrans(kWriteVariable, kMainArray);
   body.waitForDevice();
   body.processAbort();
 }
@@ -106,29 +117,30 @@ void reset_changed_flag(const Run& run) {
   BodyRun body(run, kStatusOnly);
   body.statusHandling(kS4);
   body.acknowledge("Reset changed flag ?");
-  body.send(38);
-  if (responseCode(body) == 0)
+  body.send(kResetChangedFlag);
+  if (responseCode(body) == kSuccess)
     body.delay(2, kOk);
   else
-    body.displayResponseStatus(38, responseCode(body));
+    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
 }
 
 void master_reset_method(const Run& run) {
   BodyRun body(run, kStatusOnly);
   body.statusHandling(kS10);
   body.acknowledge("Perform master reset ?");
-  body.send(42);
-  if (responseCode(body) == 0)
+  body.send(kDeviceReset);
+  if (responseCode(body) == kSuccess)
     body.delay(2, kOk);
   else
-    body.displayResponseStatus(42, responseCode(body));
+    body.displayResponseStatus(kDeviceReset, responseCode(body));
 }
 
 void TARN_ResetCCFMethod(const Run& run) {
   BodyRun body(run, kStatusOnly);
   body.statusHandling(kS4b);
-  body.send(38);
-  if (responseCode(body) != 0) body.displayResponseStatus(38, responseCode(body));
+  body.send(kResetChangedFlag);
+  if (responseCode(body) != kSuccess)
+    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
 }
 
 }  // namespace methods::bodies
