@@ -1,14 +1,146 @@
 #include "methods/bodies.h"
+#include "methods/body_support.h"
 
 namespace methods::bodies {
+namespace {
 
-void meth_access_device(const Run&) {}
-void meth_protect_device(const Run&) {}
-void meth_sensor_reset(const Run&) {}
-void meth_general_reset(const Run&) {}
-void meth_abort_reset(const Run&) {}
-void reset_changed_flag(const Run&) {}
-void master_reset_method(const Run&) {}
-void TARN_ResetCCFMethod(const Run&) {}
+// The code that opens the device's configuration; 0 locks it.
+constexpr std::int32_t kUnlockCode = 2457;
+constexpr std::int32_t kLocked = 0;
+
+// The commands sent: one device variable selected by an index, the configuration-changed flag
+// cleared, the device reset.
+constexpr std::int32_t kWriteVariable = 145;
+constexpr std::int32_t kResetChangedFlag = 38;
+constexpr std::int32_t kDeviceReset = 42;
+// The transaction of kWriteVariable that carries variable_array_main_index.
+constexpr std::int32_t kMainArray = 1;
+
+// Selector values of command 145 transaction 1 (variable_array_main_index).
+constexpr std::int32_t kLockStateIndex = 137;    // manu_alarm_enable_code
+constexpr std::int32_t kResetDeviceIndex = 148;  // manu_reset_device
+// unit_none before a lock-state write.
+constexpr std::int32_t kNoUnit = 251;
+
+// manu_reset_device requests.
+constexpr std::int32_t kGeneralReset = 1;
+constexpr std::int32_t kSensorReset = 2;
+// The operating mode the sensor reset writes (FNU).
+constexpr std::int32_t kModeFNU = 0;
+
+constexpr std::string_view kCodePrompt =
+    "Please enter device access code!|de|Bitte Zugangscode eingeben!";
+constexpr std::string_view kWrongCode = "Wrong access code!|de|Falscher Zugangscode!";
+constexpr std::string_view kOk = "OK";
+constexpr std::uint8_t kSuccess = 0;
+
+constexpr Local kAccessLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
+constexpr Local kStatusOnly[] = {chars("status", 3)};
+
+// Asks for the access code. A cancelled entry counts as a wrong code: the user is told and the
+// body is to return.
+bool accessGranted(BodyRun& body) {
+  body.integer("rc") = body.getLocalVarValue(kCodePrompt, body.integer("iCode"));
+  if (body.integer("rc") != 0 || body.integer("iCode") != kUnlockCode) {
+    body.integer("rc") = body.acknowledge(kWrongCode);
+    return false;
+  }
+  return true;
+}
+
+// The same check in the reset methods, which hand only the two integers to the host.
+bool resetAccessGranted(BodyRun& body) {
+  BodyRun::LocalsInView view(body, {"rc", "iCode"});
+  return accessGranted(body);
+}
+
+// Writes the lock state through command 145; its status is not looked at.
+void writeLockState(BodyRun& body, std::int32_t code) {
+  body.assignInt("manu_alarm_enable_code", code);
+  body.assignLong("variable_array_main_index", kLockStateIndex);
+  body.assignLong("unit_none", kNoUnit);
+  body.sendTrans(kWriteVariable, kMainArray);
+}
+
+// Byte 0 of the status array a send filled.
+std::uint8_t responseCode(BodyRun& body) {
+  return body.element("status", 0);
+}
+
+}  // namespace
+
+void meth_access_device(const Run& run) {
+  BodyRun body(run, kAccessLocals);
+  body.statusHandling(kS6);
+  if (!accessGranted(body)) return;
+  writeLockState(body, kUnlockCode);
+}
+
+void meth_protect_device(const Run& run) {
+  BodyRun body(run, kStatusOnly);
+  body.statusHandling(kS6);
+  writeLockState(body, kLocked);
+}
+
+void meth_sensor_reset(const Run& run) {
+  BodyRun body(run, kAccessLocals);
+  if (!resetAccessGranted(body)) return;
+  body.addAbortMethod("meth_abort_reset");
+  body.statusHandling(kS6);
+  body.assignInt("manu_reset_device", kSensorReset);
+  body.assignLong("variable_array_main_index", kResetDeviceIndex);
+  body.assignInt("manu_mode", kModeFNU);
+  body.sendTrans(kWriteVariable, kMainArray);
+  body.waitForDevice();
+  body.processAbort();
+}
+
+void meth_general_reset(const Run& run) {
+  BodyRun body(run, kAccessLocals);
+  if (!resetAccessGranted(body)) return;
+  body.addAbortMethod("meth_abort_reset");
+  body.statusHandling(kS6);
+  body.assignInt("manu_reset_device", kGeneralReset);
+  body.assignLong("variable_array_main_index", kResetDeviceIndex);
+  body.sendTrans(kWriteVariable, kMainArray);
+  body.waitForDevice();
+  body.processAbort();
+}
+
+void meth_abort_reset(const Run& run) {
+  BodyRun body(run, kStatusOnly);
+  body.statusHandling(kS4);
+  writeLockState(body, kUnlockCode);
+}
+
+void reset_changed_flag(const Run& run) {
+  BodyRun body(run, kStatusOnly);
+  body.statusHandling(kS4);
+  body.acknowledge("Reset changed flag ?");
+  body.send(kResetChangedFlag);
+  if (responseCode(body) == kSuccess)
+    body.delay(2, kOk);
+  else
+    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
+}
+
+void master_reset_method(const Run& run) {
+  BodyRun body(run, kStatusOnly);
+  body.statusHandling(kS10);
+  body.acknowledge("Perform master reset ?");
+  body.send(kDeviceReset);
+  if (responseCode(body) == kSuccess)
+    body.delay(2, kOk);
+  else
+    body.displayResponseStatus(kDeviceReset, responseCode(body));
+}
+
+void TARN_ResetCCFMethod(const Run& run) {
+  BodyRun body(run, kStatusOnly);
+  body.statusHandling(kS4b);
+  body.send(kResetChangedFlag);
+  if (responseCode(body) != kSuccess)
+    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
+}
 
 }  // namespace methods::bodies
