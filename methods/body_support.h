@@ -5,26 +5,28 @@
 //
 // A body declares its locals in DD order, opens a BodyRun and then reads like the DD:
 //
-//   constexpr Local kLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
-//
-//   void some_method(const Run& run) {
+//   void some_reset(const Run& run) {
+//     static constexpr Local kLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
 //     BodyRun body(run, kLocals);  // arrays created and sized, builtin library obtained
 //     body.statusHandling(kS6);
-//     body.integer("rc") = body.getLocalVarValue("Please enter ...", body.integer("iCode"));
-//     if (body.integer("rc") != 0) return;
+//     body.integer("rc") = body.getLocalVarValue("Enter code", body.integer("iCode"));
+//     if (body.integer("rc") != 0) return;  // ends the run early on its own logic
 //     body.addAbortMethod("meth_abort_reset");
 //     body.assignLong("variable_array_main_index", 148);
-//     body.sendTrans(145, 1);  // then the abort test
+//     body.sendTrans(145, 1);  // the send, then the abort test
 //     body.waitForDevice();
-//     body.processAbort();     // the abort test runs the abort methods and ends the body
+//     body.processAbort();     // its abort test runs the abort methods and ends the body
 //   }
 //
 // Tested builtins (acknowledge, delay, displayResponseStatus, getDevVarValue, getLocalVarValue,
 // getVariableId, processAbort, selectFromList, send, sendCommandTrans, sendTrans) make the call
 // and then the abort test. When the test finds the run aborting outside an abort method, it runs
 // the abort methods and the body returns at once: the test throws BodyReturns, which only the
-// body dispatcher catches. The user-interface calls hand the locals to the host (SetLocals)
-// first.
+// body dispatcher catches. The user-interface calls (acknowledge, delay, selectFromList,
+// getDevVarValue, getLocalVarValue) hand the locals to the host first (SetLocals: every
+// declared local, or those a LocalsInView names), then read a Prompt taken from a local. A text
+// of the method is put into a local with getDictionaryString(text, "disp_string1") and shown
+// with textOf("disp_string1").
 
 #include <cstdint>
 #include <initializer_list>

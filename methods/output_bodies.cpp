@@ -4,23 +4,188 @@
 namespace methods::bodies {
 namespace {
 
-// "NOTE-Loop may be returned to automatic control"
+// Command 40: enter or leave fixed current mode; the current 0 leaves it.
+constexpr std::int32_t kFixedCurrent = 40;
+// Its warnings: the requested current was too large or too small.
+constexpr std::uint8_t kCurrentTooLarge = 3;
+constexpr std::uint8_t kCurrentTooSmall = 4;
+constexpr std::uint8_t kSuccess = 0;
+
+// The choices of the loop test's option list.
+constexpr std::int32_t kChoose4mA = 0;
+constexpr std::int32_t kChoose20mA = 1;
+constexpr std::int32_t kChooseOther = 2;
+constexpr std::int32_t kChooseEnd = 3;
+
+constexpr std::string_view kWarnRemoveFromAutomaticControl =
+    "WARN-Loop should be removed from automatic control"
+    "|fr|ATTENTION- Sortir la boucle du mode automatique"
+    "|de|WARNUNG-Automat. Steuerg. sollte abgeschaltet werd"
+    "|kt|.b.WARN .e.ru-puno o-tokonntoro-ruwo kaizyositekudasai";
+constexpr std::string_view kChooseOutputLevel =
+    "Choose analog output level"
+    "|fr|Choisir le niveau de sortie analogique"
+    "|de|Wert Analogausgang wählen"
+    "|kt|anarogusyuturyoku reberuwo senntakusitekudasai";
+constexpr std::string_view kOutputLevels =
+    "4mA;20mA;Other;End"
+    "|fr|4mA;20mA;Autre;Fin"
+    "|de|4mA;20mA;Anderer Wert;Ende"
+    "|kt|4.b.mA;20mA;.e.sonota;syuuryou";
+constexpr std::string_view kOutput =
+    "Output"
+    "|fr|Sortie"
+    "|de|Ausgang"
+    "|kt|syuturyoku";
+constexpr std::string_view kAbortingDueToLastError =
+    "Aborting method due to last error"
+    "|fr|Abandon dû à la dernière erreur"
+    "|de|Abbruch Vorgang wg. letzt. Fehler"
+    "|kt|era-niyori tyuusisimasita";
+constexpr std::string_view kOutputFixedAt =
+    "Fld dev output is fixed at %0 mA"
+    "|fr|La sortie de l'instrument est fixée à %0 mA"
+    "|de|Ausgang Feldgerät fest auf %0 mA"
+    "|kt|fwi-rudodebaisuno syuturyokuwo %0 .b.mA.e.ni koteisiteimasu";
+constexpr std::string_view kReturningToOriginalOutput =
+    "Returning fld dev to original output"
+    "|fr|Rétablissement signal de sortie originel"
+    "|de|Feldgerät zurück zu Original Ausgang"
+    "|kt|fwi-rudodebaisuwo motono syuturyokuni modosimasu";
 constexpr std::string_view kLoopMayReturn =
     "NOTE-Loop may be returned to automatic control"
     "|fr|NOTA- La boucle peut être remise en mode automatique"
     "|de|HINWEIS- Autom. Steuerg ev. wieder einschalten"
     "|kt|.b.NOTE - .e.ru-puwo o-tokonntoro-runi modositekudasai";
 
+// Where dynamic_variables[1].ANALOG_VALUE stands in the common-practice methods: the element
+// expression, then the member expression.
+struct AnalogValueAt {
+  int line;
+  int elementColumn;
+  int memberColumn;
+};
+constexpr AnalogValueAt kAt4mA{64, 79, 85};
+constexpr AnalogValueAt kAt20mA{68, 79, 85};
+constexpr AnalogValueAt kAtOther{73, 103, 109};
+constexpr AnalogValueAt kAtFixedMessage{107, 84, 90};
+constexpr AnalogValueAt kAtLeave{435, 63, 69};
+
+// The name of the variable that holds the loop current, resolved afresh at each use.
+std::string analogValue(BodyRun& body, const AnalogValueAt& at) {
+  constexpr std::string_view source = model::source::kCommonPracticeMethods;
+  return body.memberVariableName("dynamic_variables", 1, "ANALOG_VALUE",
+                                 {source, at.line, at.elementColumn},
+                                 {source, at.line, at.memberColumn});
+}
+
+// A text of the method shown through "disp_string1".
+void showWithAcknowledge(BodyRun& body, std::string_view text,
+                         const host::IdentifierList& ids = {}) {
+  body.getDictionaryString(text, "disp_string1");
+  body.acknowledge(textOf("disp_string1"), ids);
+}
+void showWithDelay(BodyRun& body, std::int32_t seconds, std::string_view text) {
+  body.getDictionaryString(text, "disp_string1");
+  body.delay(seconds, textOf("disp_string1"));
+}
+
+// The response code of the last send.
+std::uint8_t status0(BodyRun& body) {
+  return body.element("status", 0);
+}
+
 }  // namespace
 
-void loop_test(const Run&) {}
-void leave_fixed_current_mode(const Run&) {}
+void loop_test(const Run& run) {
+  static constexpr Local kLocals[] = {
+      chars("status", 3),          integer("choice"),         identifiers("var_id"),
+      integer("use_abort_method"), chars("disp_string1", 60), chars("disp_string2", 60),
+      integer("slen1", 60),        integer("slen2", 60),
+  };
+  BodyRun body(run, kLocals);
+  std::int32_t& choice = body.integer("choice");
+  std::int32_t& use_abort_method = body.integer("use_abort_method");
+
+  showWithAcknowledge(body, kWarnRemoveFromAutomaticControl);
+  body.addAbortMethod("return_to_normal");
+  body.statusHandling(kS4);
+  use_abort_method = 0;
+  do {
+    body.getDictionaryString(kChooseOutputLevel, "disp_string1");
+    body.getDictionaryString(kOutputLevels, "disp_string2");
+    body.selectFromList(textOf("disp_string1"), textOf("disp_string2"), choice);
+    switch (choice) {
+      case kChoose4mA:
+        body.assignFloat(analogValue(body, kAt4mA), 4.0f);
+        break;
+      case kChoose20mA:
+        body.assignFloat(analogValue(body, kAt20mA), 20.0f);
+        break;
+      case kChooseOther: {
+        body.getDictionaryString(kOutput, "disp_string1");
+        std::string name = analogValue(body, kAtOther);
+        body.getDevVarValue(textOf("disp_string1"), name);
+        break;
+      }
+      default:
+        body.processAbort();
+        break;
+    }
+    body.send(kFixedCurrent);
+    if (use_abort_method == 0) {
+      if (status0(body) != kSuccess && status0(body) != kCurrentTooLarge &&
+          status0(body) != kCurrentTooSmall) {
+        body.displayResponseStatus(kFixedCurrent, status0(body));
+        showWithDelay(body, 2, kAbortingDueToLastError);
+        body.processAbort();
+      }
+      // Once the device holds a fixed current, ending the test must take it out again.
+      if (status0(body) == kSuccess) {
+        body.removeAbortMethod("return_to_normal");
+        body.addAbortMethod("leave_fixed_current_mode");
+        use_abort_method = 1;
+      }
+    }
+    if (status0(body) != kSuccess) {
+      body.displayResponseStatus(kFixedCurrent, status0(body));
+      if (status0(body) != kCurrentTooLarge && status0(body) != kCurrentTooSmall) {
+        showWithDelay(body, 2, kAbortingDueToLastError);
+        body.processAbort();
+      }
+    } else {
+      std::string name = analogValue(body, kAtFixedMessage);
+      body.identifiers("var_id")[0] = body.getVariableId(name);
+      showWithAcknowledge(body, kOutputFixedAt, body.identifiers("var_id"));
+    }
+  } while (choice < kChooseEnd);
+  body.processAbort();
+}
+
+void leave_fixed_current_mode(const Run& run) {
+  static constexpr Local kLocals[] = {
+      chars("status", 3),
+      identifiers("var_id"),
+      chars("disp_string1", 60),
+      integer("slen1", 60),
+  };
+  BodyRun body(run, kLocals);
+
+  body.assignFloat(analogValue(body, kAtLeave), 0.0f);
+  body.statusHandling(kS4b);
+  do {
+    showWithDelay(body, 3, kReturningToOriginalOutput);
+    body.send(kFixedCurrent);
+    if (status0(body) != kSuccess) body.displayResponseStatus(kFixedCurrent, status0(body));
+  } while (status0(body) != kSuccess);
+  showWithAcknowledge(body, kLoopMayReturn);
+}
 
 void return_to_normal(const Run& run) {
   static constexpr Local kLocals[] = {chars("disp_string1", 60), integer("slen1", 60)};
   BodyRun body(run, kLocals);
-  body.getDictionaryString(kLoopMayReturn, "disp_string1");
-  body.acknowledge(textOf("disp_string1"));
+
+  showWithAcknowledge(body, kLoopMayReturn);
 }
 
 }  // namespace methods::bodies
