@@ -7,9 +7,10 @@ namespace methods::bodies {
 namespace {
 
 constexpr std::int32_t kWriteMemberOfVariableArray = 145;
-// Transaction 1 of command 145 writes the element of variable_array_main that this selects.
+// Transaction 1 writes the element of variable_array_main that variable_array_main_index
+// selects; element 2 is manu_mode.
 constexpr std::int32_t kMainArrayTransaction = 1;
-constexpr std::int32_t kManuModeIndex = 2;
+constexpr std::int32_t kManuModeElement = 2;
 
 constexpr Local kLocals[] = {chars("status", 3)};
 
@@ -21,7 +22,7 @@ void switchManualMode(const Run& run, std::int32_t mode) {
   body.addAbortMethod("meth_access_device");
   body.statusHandling(kS6);
   body.assignInt("manu_mode", mode);
-  body.assignLong("variable_array_main_index", kManuModeIndex);
+  body.assignLong("variable_array_main_index", kManuModeElement);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
   body.waitForDevice();
   body.processAbort();

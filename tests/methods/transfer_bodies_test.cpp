@@ -5,36 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "driver/dd_data_model.h"
-#include "refhost/objects.h"
-#include "refhost/session.h"
+#include "method_run.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using methods_test::Lines;
+using methods_test::operator+;
 using platform::VariantBool;
 using Reply = refhost::MethodScript::Reply;
 
-class TransferBodiesTest : public ::testing::Test {
+class TransferBodiesTest : public methods_test::MethodRunTest {
  protected:
-  TransferBodiesTest() : session(platform::make<driver::DDDataModel>()) { session.prepare(); }
-
-  Lines run(const std::string& name, VariantBool inAbort = platform::kFalse) {
-    session.recorder().clear();
-    session.recorder().start();
-    session.executeMethod(name, inAbort);
-    session.recorder().stop();
-    return session.recorder().lines();
-  }
-
   // The calls a run made on its own builtin library (the first one created), leaving out those
   // of the abort methods it ran.
   static Lines ownBuiltinCalls(const Lines& lines) {
+    static const std::regex created("CreateMethodContext.* -> (IMethodBuiltins#[0-9]+)");
     std::smatch match;
     std::string prefix;
     for (const std::string& line : lines)
-      if (std::regex_search(line, match,
-                            std::regex("CreateMethodContext.* -> (IMethodBuiltins#\\d+)"))) {
+      if (std::regex_search(line, match, created)) {
         prefix = match[1].str() + ".";
         break;
       }
@@ -46,17 +35,13 @@ class TransferBodiesTest : public ::testing::Test {
 
   // The abort methods the run's abort test walked, in order.
   static Lines abortMethodsWalked(const Lines& lines) {
+    static const std::regex found("FindMethod\\(IItemRef#[0-9]+ \"(\\w+)\"/4\\)");
     Lines names;
     std::smatch match;
     for (const std::string& line : lines)
-      if (std::regex_search(line, match, std::regex("FindMethod\\(IItemRef#\\d+ \"(\\w+)\"/4\\)")))
-        names.push_back(match[1].str());
+      if (std::regex_search(line, match, found)) names.push_back(match[1].str());
     return names;
   }
-
-  refhost::MethodScript& script() { return session.methodScript(); }
-
-  refhost::Session session;
 };
 
 const Lines kS4 = {
@@ -70,11 +55,6 @@ const Lines kS6 = {
     "SetCommStatusAction(127, 0)",       "SetXmtrCommStatusAction(127, 0)",
     "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)",
 };
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct TransferCase {
   std::string method;
@@ -173,21 +153,19 @@ TEST_F(TransferBodiesTest, ManualModeWritesTheModeWaitsForTheDeviceAndEndsThroug
                          "SendTrans(145, 1, IMethodCharArray#1) -> 0",
                          "IsAborting -> 0",
                      };
-    int collection = 5;
     for (int pass = 0; pass <= c.silentPasses; ++pass) {
       expected =
           expected + Lines{
                          "Send(0, IMethodCharArray#1) -> 0",
                          "IsAborting -> 0",
-                         "SetLocals(Collection#" + std::to_string(collection++) + ")",
+                         "SetLocals(Collection)",
                          "Delay(2, \"Please wait|de|Bitte warten\", [])",
                          "IsAborting -> 0",
                          pass < c.silentPasses ? "LastCommStatus -> -3" : "LastCommStatus -> 0",
                      };
     }
-    const std::string list = "Collection#" + std::to_string(collection);
-    expected = expected + Lines{"ProcessAbort", "IsAborting -> -1", "AbortMethods -> " + list,
-                                "AbortMethods -> " + list};
+    expected = expected + Lines{"ProcessAbort", "IsAborting -> -1", "AbortMethods -> Collection",
+                                "AbortMethods -> Collection"};
 
     Lines calls = run(c.method);
     EXPECT_EQ(calls.front(), "IMethodCharArray#1.SetSize(3)");
@@ -195,11 +173,11 @@ TEST_F(TransferBodiesTest, ManualModeWritesTheModeWaitsForTheDeviceAndEndsThroug
     EXPECT_EQ(abortMethodsWalked(calls), Lines{"meth_access_device"});
 
     // The one local handed over is the status array.
-    const auto& contexts =
-        refhost::impl<refhost::ComponentModel>(session.componentModel())->methodContexts();
-    const host::Ref<platform::Collection>& locals = contexts.front()->locals();
-    ASSERT_EQ(locals->Count(), 1);
-    EXPECT_EQ(locals->Item("status").type(), platform::VarType::Object);
+    for (const auto& context : contexts()) {
+      if (context->name() != c.method) continue;
+      ASSERT_EQ(context->locals()->Count(), 1);
+      EXPECT_EQ(context->locals()->Item("status").type(), platform::VarType::Object);
+    }
   }
 }
 
@@ -207,7 +185,7 @@ struct AbortCase {
   std::string method;
   refhost::MethodScript::AbortAfter abortAfter;
   VariantBool inAbort;
-  Lines tail;  // the own builtin calls from the aborting one on
+  Lines calls;  // on the run's own builtin library
   Lines walked;
 };
 
@@ -221,16 +199,16 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
        {"SendTrans", 1},
        platform::kFalse,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> -1",
-                           "AbortMethods -> Collection#5", "AbortMethods -> Collection#5"},
+                           "AbortMethods -> Collection", "AbortMethods -> Collection"},
        {"meth_access_device"}},
       {"meth_manu_mode_FNU",
        {"Delay", 1},
        platform::kFalse,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> 0",
                            "Send(0, IMethodCharArray#1) -> 0", "IsAborting -> 0",
-                           "SetLocals(Collection#5)",
-                           "Delay(2, \"Please wait|de|Bitte warten\", [])", "IsAborting -> -1",
-                           "AbortMethods -> Collection#6", "AbortMethods -> Collection#6"},
+                           "SetLocals(Collection)", "Delay(2, \"Please wait|de|Bitte warten\", [])",
+                           "IsAborting -> -1", "AbortMethods -> Collection",
+                           "AbortMethods -> Collection"},
        {"meth_access_device"}},
       // Running as an abort method, the body goes on to its end whatever the abort state.
       {"meth_manu_mode_FNU",
@@ -238,15 +216,15 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
        platform::kTrue,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> -1",
                            "Send(0, IMethodCharArray#1) -> 0", "IsAborting -> -1",
-                           "SetLocals(Collection#5)",
-                           "Delay(2, \"Please wait|de|Bitte warten\", [])", "IsAborting -> -1",
-                           "LastCommStatus -> 0", "ProcessAbort", "IsAborting -> -1"},
+                           "SetLocals(Collection)", "Delay(2, \"Please wait|de|Bitte warten\", [])",
+                           "IsAborting -> -1", "LastCommStatus -> 0", "ProcessAbort",
+                           "IsAborting -> -1"},
        {}},
       {"send_manu_unit_display",
        {"SendCommandTrans", 1},
        platform::kFalse,
        transferStart + Lines{"SendCommandTrans(145, 1) -> 0", "IsAborting -> -1",
-                             "AbortMethods -> Collection#4", "AbortMethods -> Collection#4"},
+                             "AbortMethods -> Collection", "AbortMethods -> Collection"},
        {}},
       {"send_manu_unit_display",
        {"SendCommandTrans", 1},
@@ -259,7 +237,7 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
     script().calls.clear();
     script().aborts = {c.abortAfter};
     Lines calls = run(c.method, c.inAbort);
-    EXPECT_EQ(ownBuiltinCalls(calls), c.tail);
+    EXPECT_EQ(ownBuiltinCalls(calls), c.calls);
     EXPECT_EQ(abortMethodsWalked(calls), c.walked);
   }
 }
