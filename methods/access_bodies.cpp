@@ -1,11 +1,11 @@
 #include "methods/bodies.h"
 #include "methods/body_support.h"
+#include "methods/unlock_code.h"
 
 namespace methods::bodies {
 namespace {
 
-// The code that opens the device's configuration; 0 locks it.
-constexpr std::int32_t kUnlockCode = 2457;
+// The lock state that closes the device's configuration; unlockCode() opens it.
 constexpr std::int32_t kLocked = 0;
 
 // The commands sent: one device variable selected by an index, the configuration-changed flag
@@ -41,7 +41,7 @@ constexpr Local kStatusOnly[] = {chars("status", 3)};
 // body is to return.
 bool accessGranted(BodyRun& body) {
   body.integer("rc") = body.getLocalVarValue(kCodePrompt, body.integer("iCode"));
-  if (body.integer("rc") != 0 || body.integer("iCode") != kUnlockCode) {
+  if (body.integer("rc") != 0 || body.integer("iCode") != unlockCode()) {
     body.integer("rc") = body.acknowledge(kWrongCode);
     return false;
   }
@@ -73,7 +73,7 @@ void meth_access_device(const Run& run) {
   BodyRun body(run, kAccessLocals);
   body.statusHandling(kS6);
   if (!accessGranted(body)) return;
-  writeLockState(body, kUnlockCode);
+  writeLockState(body, unlockCode());
 }
 
 void meth_protect_device(const Run& run) {
@@ -110,7 +110,7 @@ void meth_general_reset(const Run& run) {
 void meth_abort_reset(const Run& run) {
   BodyRun body(run, kStatusOnly);
   body.statusHandling(kS4);
-  writeLockState(body, kUnlockCode);
+  writeLockState(body, unlockCode());
 }
 
 void reset_changed_flag(const Run& run) {

@@ -5,6 +5,18 @@
 #include "refhost/variable_objects.h"
 
 namespace refhost {
+
+namespace {
+
+// The 0-based position of the last of the ";"-separated options.
+std::int32_t lastOption(const std::string& options) {
+  std::int32_t separators = 0;
+  for (char c : options)
+    if (c == ';') ++separators;
+  return separators;
+}
+
+}  // namespace
 namespace {
 
 constexpr const char* kArray = "IMethodCharArray";
@@ -280,7 +292,8 @@ void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& s
 void MethodBuiltins::SelectFromList(const std::string& prompt, const host::IdentifierList& ids,
                                     const std::string& options, std::int32_t& choice) {
   builtin(
-      "SelectFromList", [&] { return choice = next(&MethodScript::choices).value_or(0); }, prompt,
+      "SelectFromList",
+      [&] { return choice = next(&MethodScript::choices).value_or(lastOption(options)); }, prompt,
       ids, options);
 }
 

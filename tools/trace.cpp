@@ -83,6 +83,17 @@ void init(const Context& c, TraceRun&, Op op) {
   c.recorder().stop();
 }
 
+// A method run as the user would start it (not as an abort method); prompts are answered by the
+// reference host's unattended defaults.
+void runMethodBody(const Context& c, TraceRun& run) {
+  Ref<host::IMethod> obj = c.object<host::IMethod>(ItemKind::Method);
+  run.describe = [obj, name = c.name] { return describeMethod(name, obj); };
+  platform::VariantBool inAbort = platform::kFalse;
+  c.recorder().start();
+  c.driver()->ExecuteMethodBody(c.kernel(), c.model(), c.name, obj, inAbort);
+  c.recorder().stop();
+}
+
 using Runner = std::function<void(const Context&, TraceRun&)>;
 
 struct Operation {
@@ -155,6 +166,7 @@ const std::vector<Operation>& operations() {
        [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeEditDisplayAttrs); }},
       {"ComputeWriteAsOneSpecifier", false,
        [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeWriteAsOneSpecifier); }},
+      {"ExecuteMethodBody", false, runMethodBody},
       {"InitVariables", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitVariables); }},
       {"InitCommands", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitCommands); }},
       {"InitMenus", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitMenus); }},

@@ -84,6 +84,7 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
        "ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs, ComputeMethodAttrs, "
        "ComputeMethodValidity, ComputeRefreshSpecifier, ComputeUnitSpecifier, ComputeArrayAttrs, "
        "ComputeCollectionAttrs, ComputeEditDisplayAttrs, ComputeWriteAsOneSpecifier, "
+       "ExecuteMethodBody, "
        "InitVariables, InitCommands, InitMenus, InitEditDisplays, InitMethods, InitRelations, "
        "InitArrays, InitCollections"},
   };

@@ -1,0 +1,28 @@
+#include "methods/unlock_code.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/automation_error.h"
+
+namespace methods {
+
+std::int32_t unlockCode() {
+  const char* setting = std::getenv(kUnlockCodeSetting);
+  if (!setting) return kDefaultUnlockCode;
+  const std::string_view text(setting);
+  std::int32_t code = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() || code < 0 ||
+      code > 0xFFFF)
+    throw platform::AutomationError(platform::error::kInvalidArgument,
+                                    std::string(kUnlockCodeSetting) +
+                                        " must be a whole number from 0 to 65535, not \"" +
+                                        std::string(text) + "\"",
+                                    "methods.unlockCode");
+  return code;
+}
+
+}  // namespace methods
