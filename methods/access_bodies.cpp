@@ -8,13 +8,10 @@ namespace {
 // The lock state that closes the device's configuration; unlockCode() opens it.
 constexpr std::int32_t kLocked = 0;
 
-// The commands sent: one device variable selected by an index, the configuration-changed flag
-// cleared, the device reset.
-constexpr std::int32_t kWriteVariable = 145;
+// The commands sent besides the variable write: the configuration-changed flag cleared, the
+// device reset.
 constexpr std::int32_t kResetChangedFlag = 38;
 constexpr std::int32_t kDeviceReset = 42;
-// The transaction of kWriteVariable that carries variable_array_main_index.
-constexpr std::int32_t kMainArray = 1;
 
 // Selector values of command 145 transaction 1 (variable_array_main_index).
 constexpr std::int32_t kLockStateIndex = 137;    // manu_alarm_enable_code
@@ -32,7 +29,6 @@ constexpr std::string_view kCodePrompt =
     "Please enter device access code!|de|Bitte Zugangscode eingeben!";
 constexpr std::string_view kWrongCode = "Wrong access code!|de|Falscher Zugangscode!";
 constexpr std::string_view kOk = "OK";
-constexpr std::uint8_t kSuccess = 0;
 
 constexpr Local kAccessLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
 constexpr Local kStatusOnly[] = {chars("status", 3)};
@@ -59,7 +55,7 @@ void writeLockState(BodyRun& body, std::int32_t code) {
   body.assignInt("manu_alarm_enable_code", code);
   body.assignLong("variable_array_main_index", kLockStateIndex);
   body.assignLong("unit_none", kNoUnit);
-  body.sendTrans(kWriteVariable, kMainArray);
+  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
 }
 
 // Byte 0 of the status array a send filled.
@@ -90,7 +86,7 @@ void meth_sensor_reset(const Run& run) {
   body.assignInt("manu_reset_device", kSensorReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
   body.assignInt("manu_mode", kModeFNU);
-  body.sendTrans(kWriteVariable, kMainArray);
+  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
   body.waitForDevice();
   body.processAbort();
 }
@@ -102,7 +98,7 @@ void meth_general_reset(const Run& run) {
   body.statusHandling(kS6);
   body.assignInt("manu_reset_device", kGeneralReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
-  body.sendTrans(kWriteVariable, kMainArray);
+  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
   body.waitForDevice();
   body.processAbort();
 }

@@ -118,6 +118,14 @@ inline constexpr StatusAction kS10[] = {
     {StatusSetting::XmtrNoDevice, 0, kAbort},
 };
 
+// How bodies write one device variable: command 145, whose transaction 1 writes the element of
+// variable_array_main that variable_array_main_index selects.
+inline constexpr std::int32_t kWriteMemberOfVariableArray = 145;
+inline constexpr std::int32_t kMainArrayTransaction = 1;
+
+// Response code 0 in byte 0 of a status array: the command succeeded.
+inline constexpr std::uint8_t kSuccess = 0;
+
 // The literal prompt of the wait for a restarting device.
 inline constexpr std::string_view kPleaseWait = "Please wait|de|Bitte warten";
 

@@ -6,10 +6,7 @@
 namespace methods::bodies {
 namespace {
 
-constexpr std::int32_t kWriteMemberOfVariableArray = 145;
-// Transaction 1 writes the element of variable_array_main that variable_array_main_index
-// selects; element 2 is manu_mode.
-constexpr std::int32_t kMainArrayTransaction = 1;
+// The element of variable_array_main that holds manu_mode.
 constexpr std::int32_t kManuModeElement = 2;
 
 constexpr Local kLocals[] = {chars("status", 3)};

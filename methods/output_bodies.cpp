@@ -9,7 +9,6 @@ constexpr std::int32_t kFixedCurrent = 40;
 // Its warnings: the requested current was too large or too small.
 constexpr std::uint8_t kCurrentTooLarge = 3;
 constexpr std::uint8_t kCurrentTooSmall = 4;
-constexpr std::uint8_t kSuccess = 0;
 
 // The choices of the loop test's option list.
 constexpr std::int32_t kChoose4mA = 0;

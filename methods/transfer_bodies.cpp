@@ -8,15 +8,13 @@
 namespace methods::bodies {
 namespace {
 
-constexpr std::int32_t kWriteMemberOfVariableArray = 145;
-
 // An index variable of command 145 and the transaction that carries it: the index selects the
 // variable that the transaction writes from the array it indexes.
 struct Selector {
   std::string_view indexVariable;
   std::int32_t transaction;
 };
-constexpr Selector kMainArray{"variable_array_main_index", 1};
+constexpr Selector kMainArray{"variable_array_main_index", kMainArrayTransaction};
 constexpr Selector kTableArray{"variable_array_index_2_tab", 6};
 constexpr Selector kPidArray{"variable_array_index_4_PID", 8};
 constexpr Selector kTableC2MeasValArray{"variable_array_index_2_tab_c2_meas_val", 12};
