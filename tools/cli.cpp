@@ -4,6 +4,7 @@
 
 #include "tools/commands.h"
 #include "tools/errors.h"
+#include "tools/frame.h"
 #include "tools/identity.h"
 #include "tools/module_locator.h"
 #include "tools/trace.h"
@@ -87,13 +88,27 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   addValueOptions(*trace, valuesFile, noDefaults);
   addModuleOption(*trace, module);
 
+  FrameOptions frameOptions;
+  std::string decodeCommand;
+  CLI::App* frame = app.add_subcommand(
+      "frame", "The request frame of a command with the current values, or a reply decoded");
+  frame->add_option("COMMAND", frameOptions.command, "Command name or number");
+  frame->add_option("--command", decodeCommand, "Command name or number (same as COMMAND)");
+  frame->add_option("--transaction", frameOptions.transaction, "Transaction number");
+  frame->add_option("--address", frameOptions.pollingAddress,
+                    "Short frame to this polling address (default: the long address from the "
+                    "identity values; polling address 0 for command 0)");
+  frame->add_option("--decode", frameOptions.decodeHex, "A captured frame (hex) to decode");
+  addValueOptions(*frame, valuesFile, noDefaults);
+  addModuleOption(*frame, module);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     std::vector<std::string> extra = app.remaining();
     if (app.get_subcommands().empty() && !extra.empty() && !extra.front().starts_with("-")) {
       err << "ddhost: unknown command '" << extra.front()
-          << "'; commands: info, register, unregister, dump, menu, trace\n";
+          << "'; commands: info, register, unregister, dump, menu, trace, frame\n";
       return kExitUsage;
     }
     int code = app.exit(e, out, err);
@@ -110,6 +125,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     if (*dump) return runDump(moduleOptions, valueOptions, json, out, err);
     if (*menu) return runMenu(moduleOptions, valueOptions, menuName, out, err);
+    if (*frame) {
+      if (frameOptions.command.empty()) frameOptions.command = decodeCommand;
+      if (frameOptions.command.empty()) throw UsageError("frame needs a COMMAND");
+      return runFrame(moduleOptions, valueOptions, frameOptions, out, err);
+    }
     if (*trace) {
       bool known = false;
       for (std::string_view op : traceOperations()) known = known || op == operation;
