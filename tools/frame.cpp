@@ -9,6 +9,7 @@
 #include "host/variable.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
+#include "tools/command.h"
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
@@ -219,6 +220,47 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
   }
   print.line("check byte", hart::ByteSpan(unframed).last(1), "");
   return kExitOk;
+}
+
+}  // namespace ddhost
+
+namespace ddhost {
+namespace {
+
+class FrameCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(
+        "frame", "The request frame of a command with the current values, or a reply decoded");
+    command->add_option("COMMAND", options_.command, "Command name or number");
+    command->add_option("--command", command_, "Command name or number (same as COMMAND)");
+    command->add_option("--transaction", options_.transaction, "Transaction number");
+    command->add_option("--address", options_.pollingAddress,
+                        "Short frame to this polling address (default: the long address from "
+                        "the identity values; polling address 0 for command 0)");
+    command->add_option("--decode", options_.decodeHex, "A captured frame (hex) to decode");
+    addValueOptions(*command, values_);
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    if (options_.command.empty()) options_.command = command_;
+    if (options_.command.empty()) throw UsageError("frame needs a COMMAND");
+    return runFrame(global_->moduleOptions(), values_.options(), options_, out, err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  ValueArgs values_;
+  FrameOptions options_;
+  std::string command_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeFrameCommand() {
+  return std::make_unique<FrameCommand>();
 }
 
 }  // namespace ddhost
