@@ -27,6 +27,12 @@ target_link_libraries(transport PUBLIC hart Threads::Threads)
 add_library(hostcomm STATIC ${CMAKE_SOURCE_DIR}/hostcomm/session_host.cpp)
 target_link_libraries(hostcomm PUBLIC hostcomm_core refhost)
 
+# The simulated transmitter.
+find_package(nlohmann_json 3 REQUIRED)
+file(GLOB SIMULATOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simulator/*.cpp)
+add_library(simulator STATIC ${SIMULATOR_SOURCES})
+target_link_libraries(simulator PUBLIC hostcomm transport nlohmann_json::nlohmann_json)
+
 # Everything of the wire, for the tools and the tests.
 add_library(tarn_wire INTERFACE)
-target_link_libraries(tarn_wire INTERFACE hostcomm transport)
+target_link_libraries(tarn_wire INTERFACE hostcomm transport simulator)
