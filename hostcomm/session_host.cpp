@@ -82,6 +82,23 @@ hart::Result<TransactionLayout> SessionHost::layout(const CommandInfo& command,
   return transactionLayout(computed, command.name, transaction.value_or(numbers.front()), *this);
 }
 
+std::map<int, std::string> SessionHost::indexVariables(const CommandInfo& command) {
+  refhost::CallRecorder::Pause pause;
+  const host::Ref<host::ICommand> computed = compute(command.name);
+  const host::Ref<host::ITransactionList> transactions = computed->Transactions();
+  std::map<int, std::string> out;
+  for (std::int32_t t = 0; t < transactions->Count(); ++t) {
+    const host::Ref<host::ITransaction> transaction = transactions->Item(t);
+    const host::Ref<host::IDataItemList> request = transaction->Request();
+    for (std::int32_t i = 0; request && i < request->Count(); ++i) {
+      const host::Ref<host::IDataItem> item = request->Item(i);
+      if (item->Kind() == 1 && item->IndexFlag() != 0 && item->GetRef())
+        out[transaction->Number()] = item->GetRef()->Name();
+    }
+  }
+  return out;
+}
+
 std::vector<TransactionLayout> SessionHost::layouts(const CommandInfo& command) {
   refhost::CallRecorder::Pause pause;
   const host::Ref<host::ICommand> computed = compute(command.name);

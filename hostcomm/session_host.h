@@ -57,6 +57,9 @@ class SessionHost final : public HostVariables {
   // Every transaction's layout from one computation of the command, in transaction order.
   std::vector<TransactionLayout> layouts(const CommandInfo& command);
 
+  // The INDEX variable of each transaction's request (commands 144 and 145), by transaction.
+  std::map<int, std::string> indexVariables(const CommandInfo& command);
+
   // The variable's type descriptor as the driver computes it now; Nothing for an unknown name.
   host::Ref<host::IVarType> computedType(const std::string& name);
 

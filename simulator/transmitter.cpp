@@ -247,9 +247,8 @@ struct Transmitter::State {
   // request has exactly the bytes that came; among equals the lowest transaction.
   std::optional<TransactionLayout> member(const hostcomm::CommandInfo& c, std::uint8_t index,
                                           std::optional<std::size_t> requestSize) {
-    for (const TransactionLayout& t : host.layouts(c))
-      if (t.request && !t.request->fields.empty())
-        set(t.request->fields.front().items.front().variable, Variant::i2(index));
+    for (const auto& [transaction, variable] : host.indexVariables(c))
+      set(variable, Variant::i2(index));
     std::optional<TransactionLayout> best;
     int bestScore = -1;
     for (TransactionLayout& t : host.layouts(c)) {
