@@ -238,16 +238,21 @@ std::string traceOperationList() {
   return list;
 }
 
-int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
-             const std::string& operation, const std::string& name, bool json, std::ostream& out,
-             std::ostream& err) {
+namespace {
+
+const Operation& knownOperation(const std::string& operation) {
   const Operation* op = findOperation(operation);
   if (!op)
     throw UsageError("unknown operation '" + operation +
                      "'; valid operations: " + traceOperationList());
-  ChosenValues values = chooseValues(valueOptions);
-  DeviceSession device(module, values, err);
-  refhost::Session& session = device.session();
+  return *op;
+}
+
+}  // namespace
+
+int writeTrace(refhost::Session& session, const std::string& operation, const std::string& name,
+               bool json, std::ostream& out) {
+  const Operation* op = &knownOperation(operation);
   const std::string itemName = op->init ? std::string() : name;
 
   refhost::CallRecorder& recorder = session.recorder();
@@ -291,6 +296,15 @@ int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
     }
   }
   return failure ? kExitFailure : kExitOk;
+}
+
+int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
+             const std::string& operation, const std::string& name, bool json, std::ostream& out,
+             std::ostream& err) {
+  knownOperation(operation);
+  ChosenValues values = chooseValues(valueOptions);
+  DeviceSession device(module, values, err);
+  return writeTrace(device.session(), operation, name, json, out);
 }
 
 }  // namespace ddhost
