@@ -254,7 +254,13 @@ std::string explainDumpMismatch(const Json& expected, const std::string& actualT
   return out.str();
 }
 
-class DumpSnapshot : public ::testing::TestWithParam<Configuration> {};
+// Method runs write the device unlock code: the snapshots hold the default one.
+class Snapshot : public ::testing::TestWithParam<Configuration> {
+ protected:
+  void SetUp() override { unsetenv("TARN_DEVICE_UNLOCK_CODE"); }
+};
+
+class DumpSnapshot : public Snapshot {};
 
 TEST_P(DumpSnapshot, MatchesTheReviewedDump) {
   const Configuration& c = GetParam();
@@ -428,7 +434,7 @@ fs::path defaultTraceFile(const std::string& group) {
   return snapshotDir() / "trace" / "default" / (group + ".txt");
 }
 
-class TraceSnapshot : public ::testing::TestWithParam<Configuration> {};
+class TraceSnapshot : public Snapshot {};
 
 TEST_P(TraceSnapshot, MatchesTheReviewedTraces) {
   const Configuration& c = GetParam();
