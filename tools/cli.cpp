@@ -1,12 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/errors.h"
-#include "tools/identity.h"
-#include "tools/module_locator.h"
-#include "tools/trace.h"
 
 namespace ddhost {
 namespace {
@@ -18,21 +16,43 @@ std::string executablePath(const char* argv0) {
   return argv0 ? std::string(argv0) : std::string();
 }
 
+std::vector<std::unique_ptr<Command>> allCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+#define DDHOST_COMMAND(factory) commands.push_back(factory());
+#include "tools/commands.def"
+#undef DDHOST_COMMAND
+  return commands;
+}
+
+}  // namespace
+
+ModuleOptions GlobalOptions::moduleOptions() const {
+  ModuleOptions options;
+  if (!module.empty()) options.module = module;
+  options.executablePath = executablePath;
+  return options;
+}
+
+ValueOptions ValueArgs::options() const {
+  ValueOptions options;
+  if (!file.empty()) options.valuesFile = file;
+  options.noDefaults = noDefaults;
+  return options;
+}
+
 void addModuleOption(CLI::App& command, std::string& module) {
   command.add_option("--module", module,
                      "Driver module to load (default: the one next to ddhost, else the one the "
                      "server registry names)");
 }
 
-void addValueOptions(CLI::App& command, std::string& valuesFile, bool& noDefaults) {
-  command.add_option("--values", valuesFile,
+void addValueOptions(CLI::App& command, ValueArgs& args) {
+  command.add_option("--values", args.file,
                      "JSON object of variable name -> number | string | null laid over the "
                      "current values");
-  command.add_flag("--no-defaults", noDefaults,
+  command.add_flag("--no-defaults", args.noDefaults,
                    "Start with every variable empty instead of the default device configuration");
 }
-
-}  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
@@ -41,90 +61,34 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "ddhost"};
   app.require_subcommand(1);
 
-  std::string module;
-  bool json = false;
-  std::string valuesFile;
-  bool noDefaults = false;
-  std::string registerModule;
-  std::string menuName = "root_menu";
-  std::string operation;
-  std::string itemName;
+  GlobalOptions global;
+  global.executablePath = executablePath(argc > 0 ? argv[0] : nullptr);
+  addModuleOption(app, global.module);
 
-  addModuleOption(app, module);
-
-  CLI::App* info = app.add_subcommand(
-      "info", "Identity of the device and of the driver, the module's version block and path");
-  info->add_flag("--json", json, "Print JSON instead of text");
-  addModuleOption(*info, module);
-
-  CLI::App* reg =
-      app.add_subcommand("register", "Register the driver module's classes in the server registry");
-  reg->add_option("MODULE", registerModule, "Driver module (default: as for --module)");
-  addModuleOption(*reg, module);
-
-  CLI::App* unreg = app.add_subcommand(
-      "unregister", "Remove the driver module's classes from the server registry");
-  unreg->add_option("MODULE", registerModule, "Driver module (default: as for --module)");
-  addModuleOption(*unreg, module);
-
-  CLI::App* dump = app.add_subcommand(
-      "dump", "Register every item, set the current values, compute every item and print it all");
-  dump->add_flag("--json", json, "Print the stable JSON form instead of text");
-  addValueOptions(*dump, valuesFile, noDefaults);
-  addModuleOption(*dump, module);
-
-  CLI::App* menu =
-      app.add_subcommand("menu", "Show a menu tree as a host would, with current values");
-  menu->add_option("NAME", menuName, "Menu to start from")->capture_default_str();
-  addValueOptions(*menu, valuesFile, noDefaults);
-  addModuleOption(*menu, module);
-
-  CLI::App* trace = app.add_subcommand(
-      "trace", "Run one data-model operation and print every host call it makes");
-  trace->add_option("OPERATION", operation, "One of: " + traceOperationList())->required();
-  trace->add_option("NAME", itemName, "Item name (not used by the Init operations)");
-  trace->add_flag("--json", json, "Print the stable JSON form instead of text");
-  addValueOptions(*trace, valuesFile, noDefaults);
-  addModuleOption(*trace, module);
+  std::vector<std::unique_ptr<Command>> commands = allCommands();
+  std::vector<std::pair<CLI::App*, Command*>> defined;
+  std::string names;
+  for (const std::unique_ptr<Command>& command : commands) {
+    CLI::App* sub = command->define(app, global);
+    defined.emplace_back(sub, command.get());
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     std::vector<std::string> extra = app.remaining();
     if (app.get_subcommands().empty() && !extra.empty() && !extra.front().starts_with("-")) {
-      err << "ddhost: unknown command '" << extra.front()
-          << "'; commands: info, register, unregister, dump, menu, trace\n";
+      err << "ddhost: unknown command '" << extra.front() << "'; commands: " << names << "\n";
       return kExitUsage;
     }
     int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitUsage;
   }
 
-  ModuleOptions moduleOptions;
-  if (!module.empty()) moduleOptions.module = module;
-  moduleOptions.executablePath = executablePath(argc > 0 ? argv[0] : nullptr);
-  ValueOptions valueOptions;
-  if (!valuesFile.empty()) valueOptions.valuesFile = valuesFile;
-  valueOptions.noDefaults = noDefaults;
-
   try {
-    if (*dump) return runDump(moduleOptions, valueOptions, json, out, err);
-    if (*menu) return runMenu(moduleOptions, valueOptions, menuName, out, err);
-    if (*trace) {
-      bool known = false;
-      for (std::string_view op : traceOperations()) known = known || op == operation;
-      if (!known)
-        throw UsageError("unknown operation '" + operation +
-                         "'; valid operations: " + traceOperationList());
-      if (itemName.empty() && !isInitOperation(operation))
-        throw UsageError(operation + " needs the NAME of an item");
-      return runTrace(moduleOptions, valueOptions, operation, itemName, json, out, err);
-    }
-    if (!registerModule.empty()) moduleOptions.module = registerModule;
-    std::string path = locateDriverModule(moduleOptions.module, moduleOptions.executablePath);
-    if (*info) return runInfo(path, json, out, err);
-    if (*reg) return runRegister(path, out, err);
-    if (*unreg) return runUnregister(path, out, err);
+    for (const auto& [sub, command] : defined)
+      if (*sub) return command->run(out, err);
   } catch (const UsageError& e) {
     err << "ddhost: " << e.what() << "\n";
     return kExitUsage;

@@ -1,6 +1,7 @@
 #include "tools/dump.h"
 
 #include "refhost/session.h"
+#include "tools/command.h"
 #include "tools/compute.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
@@ -113,6 +114,35 @@ int runDump(const ModuleOptions& module, const ValueOptions& valueOptions, bool 
     writeDumpText(document, out);
   }
   return kExitOk;
+}
+
+namespace {
+
+class DumpCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(
+        "dump", "Register every item, set the current values, compute every item and print it all");
+    command->add_flag("--json", json_, "Print the stable JSON form instead of text");
+    addValueOptions(*command, values_);
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    return runDump(global_->moduleOptions(), values_.options(), json_, out, err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  ValueArgs values_;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeDumpCommand() {
+  return std::make_unique<DumpCommand>();
 }
 
 }  // namespace ddhost

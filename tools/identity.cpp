@@ -8,6 +8,8 @@
 #include "platform/picture.h"
 #include "platform/resources.h"
 #include "platform/server_registry.h"
+#include "tools/command.h"
+#include "tools/module_locator.h"
 
 namespace ddhost {
 namespace {
@@ -280,6 +282,72 @@ int runUnregister(const std::string& modulePath, std::ostream& out, std::ostream
     err << "ddhost: " << e.what() << '\n';
     return 1;
   }
+}
+
+namespace {
+
+class InfoCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(
+        "info", "Identity of the device and of the driver, the module's version block and path");
+    command->add_flag("--json", json_, "Print JSON instead of text");
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    ModuleOptions module = global_->moduleOptions();
+    return runInfo(locateDriverModule(module.module, module.executablePath), json_, out, err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  bool json_ = false;
+};
+
+// register and unregister: the module is the positional argument, else as for --module.
+class RegistrationCommand : public Command {
+ public:
+  using Runner = int (*)(const std::string&, std::ostream&, std::ostream&);
+  RegistrationCommand(const char* name, const char* description, Runner runner)
+      : name_(name), description_(description), runner_(runner) {}
+
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(name_, description_);
+    command->add_option("MODULE", module_, "Driver module (default: as for --module)");
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    ModuleOptions module = global_->moduleOptions();
+    if (!module_.empty()) module.module = module_;
+    return runner_(locateDriverModule(module.module, module.executablePath), out, err);
+  }
+
+ private:
+  const char* name_;
+  const char* description_;
+  Runner runner_;
+  GlobalOptions* global_ = nullptr;
+  std::string module_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeInfoCommand() {
+  return std::make_unique<InfoCommand>();
+}
+
+std::unique_ptr<Command> makeRegisterCommand() {
+  return std::make_unique<RegistrationCommand>(
+      "register", "Register the driver module's classes in the server registry", &runRegister);
+}
+
+std::unique_ptr<Command> makeUnregisterCommand() {
+  return std::make_unique<RegistrationCommand>(
+      "unregister", "Remove the driver module's classes from the server registry", &runUnregister);
 }
 
 }  // namespace ddhost

@@ -5,6 +5,7 @@
 
 #include "refhost/objects.h"
 #include "refhost/session.h"
+#include "tools/command.h"
 #include "tools/commands.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
@@ -211,6 +212,35 @@ int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const
   MenuTree tree(device.session(), out);
   tree.menu(menu, 0);
   return tree.failed() ? kExitFailure : kExitOk;
+}
+
+namespace {
+
+class MenuCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command =
+        app.add_subcommand("menu", "Show a menu tree as a host would, with current values");
+    command->add_option("NAME", menu_, "Menu to start from")->capture_default_str();
+    addValueOptions(*command, values_);
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    return runMenu(global_->moduleOptions(), values_.options(), menu_, out, err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  ValueArgs values_;
+  std::string menu_ = "root_menu";
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeMenuCommand() {
+  return std::make_unique<MenuCommand>();
 }
 
 }  // namespace ddhost

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "refhost/session.h"
+#include "tools/command.h"
 #include "tools/commands.h"
 #include "tools/describe.h"
 #include "tools/device_session.h"
@@ -305,6 +306,43 @@ int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
   return writeTrace(device.session(), operation, name, json, out);
+}
+
+namespace {
+
+class TraceCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(
+        "trace", "Run one data-model operation and print every host call it makes");
+    command->add_option("OPERATION", operation_, "One of: " + traceOperationList())->required();
+    command->add_option("NAME", name_, "Item name (not used by the Init operations)");
+    command->add_flag("--json", json_, "Print the stable JSON form instead of text");
+    addValueOptions(*command, values_);
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    knownOperation(operation_);
+    if (name_.empty() && !isInitOperation(operation_))
+      throw UsageError(operation_ + " needs the NAME of an item");
+    return runTrace(global_->moduleOptions(), values_.options(), operation_, name_, json_, out,
+                    err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  ValueArgs values_;
+  std::string operation_;
+  std::string name_;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeTraceCommand() {
+  return std::make_unique<TraceCommand>();
 }
 
 }  // namespace ddhost
