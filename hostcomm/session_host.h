@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hart/result.h"
+#include "host/command.h"
+#include "hostcomm/host_variables.h"
+#include "hostcomm/layout.h"
+#include "refhost/session.h"
+
+namespace hostcomm {
+
+// One command of the description as the host sees it.
+struct CommandInfo {
+  std::string name;
+  int number = 0;
+  int operation = 0;
+  std::vector<int> transactions;
+};
+
+// The reference host as the codec's host: types through the driver's ComputeVarType, values
+// and stores through the session, and command layouts computed afresh on each request (the
+// binding of commands 144 and 145 follows the current index values). The session must be
+// prepared. These are host-side lookups: nothing they do is recorded.
+class SessionHost final : public HostVariables {
+ public:
+  explicit SessionHost(refhost::Session& session);
+
+  hart::Result<VariableType> type(const std::string& name) override;
+  platform::Variant value(const std::string& name) override;
+  void store(const std::string& name, const platform::Variant& value) override;
+
+  // Every command of the description, in registration order.
+  const std::vector<CommandInfo>& commands();
+  // The command with this item name, or with this HART number when `command` is a number.
+  std::optional<CommandInfo> findCommand(std::string_view command);
+  std::optional<CommandInfo> findCommand(int number);
+
+  // The layout of one transaction of a command (its first transaction when none is given),
+  // computed now from the current values.
+  hart::Result<TransactionLayout> layout(const CommandInfo& command,
+                                         std::optional<int> transaction = std::nullopt);
+
+  // The default text of the command's description of a response code ("Busy" style text
+  // without the other languages); empty when the command does not list the code.
+  std::string responseText(const CommandInfo& command, int code);
+
+  refhost::Session& session() { return session_; }
+
+ private:
+  host::Ref<host::ICommand> compute(const std::string& name);
+
+  refhost::Session& session_;
+  std::optional<std::vector<CommandInfo>> commands_;
+};
+
+}  // namespace hostcomm
