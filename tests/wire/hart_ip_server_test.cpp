@@ -120,6 +120,26 @@ TEST_F(Server, ASilentDeviceSendsNothing) {
   EXPECT_TRUE((*c)->exchange(kPoll, Milliseconds(2000)));
 }
 
+TEST_F(Server, ALateReplyIsSkippedByTheNextExchange) {
+  start();
+  auto c = client(Protocol::Tcp);
+  ASSERT_TRUE(c);
+  simulator::Faults faults;
+  faults.delay = Milliseconds(200);
+  device.setFaults(faults);
+  auto late = (*c)->exchange(kPoll, Milliseconds(50));
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error().code, ErrorCode::NoReply);
+  device.setFaults({});
+  const hart::Bytes readPv =
+      hart::encodeFrame({hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1, {}})
+          .value();
+  std::this_thread::sleep_for(Milliseconds(250));  // the late reply to command 0 arrives now
+  auto reply = (*c)->exchange(readPv, Milliseconds(2000));
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(hart::decodeFrame(*reply)->command, 1);
+}
+
 // A raw TCP peer: messages written by hand, answers read back.
 class RawTcp {
  public:

@@ -155,6 +155,10 @@ TEST_F(Transmitter, RefusedWritesStoreNothing) {
 TEST_F(Transmitter, WriteProtectAndTheLock) {
   device.setValue("write_protect", Variant::i2(1));
   EXPECT_EQ(reply(145, "11 33 00 3C"), hex("07 00"));
+  EXPECT_EQ(reply(17, "0C C0 52 24 62 45 4A 0C A0 24 E3 05 52 05 15 48 22 44 25 46 60 82 08 20"),
+            hex("07 00"));
+  EXPECT_EQ(device.value("manu_wipe_time"), Variant::i2(15));
+  EXPECT_EQ(device.value("message"), Variant::string("CLARIFIER 2 INLET TURBIDITY"));
   device.setValue("write_protect", Variant::i2(0));
 
   // Locked with 0, a write answers "access restricted"; a wrong code does not open it.
