@@ -17,6 +17,10 @@ constexpr int kClassSuccess = 0;
 constexpr int kClassMiscWarning = 1;
 constexpr int kClassDataEntryWarning = 2;
 constexpr int kClassFlagDynamic = 9;
+// Values that decide how to decode a read can themselves need such values: a few rounds and
+// levels settle every case of this description.
+constexpr int kSettleRounds = 4;
+constexpr int kSettleDepth = 3;
 
 // The host's values with some of them replaced, for encoding a request.
 class OverlayHost final : public hostcomm::HostVariables {
@@ -51,6 +55,12 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 }
 
 }  // namespace
+
+// What the reads of one request have come to so far.
+struct ConnectedDevice::Reading {
+  ReadReport report;
+  std::map<std::string, std::string> reasons;  // why a variable did not come back
+};
 
 struct ConnectedDevice::Raw {
   hostcomm::TransactionLayout layout;
@@ -119,7 +129,11 @@ Sent ConnectedDevice::finish(const hostcomm::CommandInfo& command, Raw raw, host
   sent.accepted = code == 0 || sent.responseClass == kClassSuccess ||
                   sent.responseClass == kClassMiscWarning ||
                   sent.responseClass == kClassDataEntryWarning;
-  if (sent.accepted && !reply.statusOnly) hostcomm::store(reply.data, host_);
+  if (sent.accepted && !reply.statusOnly) {
+    hostcomm::store(reply.data, host_);
+    for (const hostcomm::ItemValue& item : reply.data.items)
+      if (!item.item.isConstant && !item.item.info) fresh_.insert(item.item.variable);
+  }
   sent.layout = std::move(raw.layout);
   sent.request = std::move(raw.request);
   sent.reply = std::move(reply);
@@ -168,11 +182,44 @@ const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
 
 void ConnectedDevice::forgetDeviceValues() {
   for (const std::string& name : planner().readable()) host_.session().setValue(name, Variant());
+  fresh_.clear();
 }
 
-void ConnectedDevice::readOne(const PlannedRead& read, ReadReport& report,
-                              std::map<std::string, std::string>& reasons) {
+void ConnectedDevice::settle(const std::function<std::vector<std::string>()>& needed,
+                             Reading& reading, int depth) {
+  std::set<std::string> tried;
+  for (int round = 0; round < kSettleRounds && depth < kSettleDepth; ++round) {
+    std::vector<std::string> missing;
+    for (const std::string& name : needed())
+      if (!fresh_.contains(name) && !tried.contains(name) && contains(planner().readable(), name)) {
+        missing.push_back(name);
+        tried.insert(name);
+      }
+    if (missing.empty()) return;
+    for (const PlannedRead& read : planner().plan({missing, false}).reads) {
+      ++reading.report.transactions;
+      readOne(read, reading, depth + 1);
+    }
+  }
+}
+
+void ConnectedDevice::readOne(const PlannedRead& read, Reading& reading, int depth) {
   refhost::Session& session = host_.session();
+  std::map<std::string, std::string>& reasons = reading.reasons;
+  ReadReport& report = reading.report;
+  // The host decodes a shared element as the parameter valid under the values it holds: the
+  // values the validity procedures read (they read lazily: one value can decide which others
+  // are read) come from the device first.
+  if (read.ambiguous())
+    settle(
+        [&] {
+          std::vector<std::string> needed;
+          for (const Binding& b : read.bindings)
+            for (const std::string& name : variablesReadBy(session, b.element))
+              if (!contains(needed, name)) needed.push_back(name);
+          return needed;
+        },
+        reading, depth);
   // Shared element numbers: the device answers with its valid parameter; so does the host.
   const Binding* chosen = &read.bindings.front();
   if (read.ambiguous()) {
@@ -236,8 +283,9 @@ void ConnectedDevice::readOne(const PlannedRead& read, ReadReport& report,
 }
 
 ReadReport ConnectedDevice::execute(const ReadPlan& plan, const Progress& progress) {
-  ReadReport report;
-  std::map<std::string, std::string> reasons;
+  Reading reading;
+  ReadReport& report = reading.report;
+  std::map<std::string, std::string>& reasons = reading.reasons;
   const std::size_t total = plan.reads.size();
   for (std::size_t i = 0; i < total; ++i) {
     const PlannedRead& read = plan.reads[i];
@@ -248,7 +296,7 @@ ReadReport ConnectedDevice::execute(const ReadPlan& plan, const Progress& progre
         if (!contains(report.stored, name)) report.stored.push_back(name);
       continue;
     }
-    readOne(read, report, reasons);
+    readOne(read, reading, 0);
   }
   if (progress) progress(total, total, "");
   // Only what was asked for, in the plan's order.
@@ -277,7 +325,7 @@ ReadReport ConnectedDevice::read(const std::vector<std::string>& variables,
   for (const std::string& name : variables)
     if (!host_.session().findItem(name, model::ItemKind::Variable))
       throw InputError("no variable named '" + name + "'");
-  return execute(planner().plan(PlanRequest{variables, {}, false}), progress);
+  return execute(planner().plan(PlanRequest{variables, false}), progress);
 }
 
 std::optional<Binding> ConnectedDevice::writeRoute(const std::string& variable) {
@@ -303,20 +351,19 @@ WriteReport ConnectedDevice::write(const std::string& variable, std::string_view
   WriteReport report;
   report.variable = variable;
   report.route = route->describe();
-  // The checks read the variables the driver consults for the type, handling and validity;
-  // the request sends the transaction's other values as the device holds them.
-  std::vector<std::string> needed = variablesReadBy(session, variable);
+  // The request sends the transaction's other values as the device holds them now; the checks
+  // need the values the driver consults for the type, handling and validity (lazily: one value
+  // can decide which others it reads).
+  std::vector<std::string> sends;
   for (const std::string& name : route->sends)
-    if (name != variable && !contains(needed, name)) needed.push_back(name);
-  std::vector<std::string> readable;
-  for (const std::string& name : needed)
-    if (contains(planner().readable(), name) && name != route->indexVariable)
-      readable.push_back(name);
-  if (!readable.empty()) report.prepared = read(readable);
+    if (name != variable && contains(planner().readable(), name)) sends.push_back(name);
+  if (!sends.empty()) report.prepared = read(sends);
+  Reading reading;
+  settle([&] { return variablesReadBy(session, variable); }, reading, 0);
+  report.prepared.transactions += reading.report.transactions;
   for (const auto& [name, why] : report.prepared.unknown)
-    if (contains(route->sends, name))
-      throw DeviceError(report.route + " also sends " + name +
-                        ", whose value could not be read: " + why);
+    throw DeviceError(report.route + " also sends " + name +
+                      ", whose value could not be read: " + why);
 
   checkEditable(session, variable);
   report.value = parseValue(session, variable, text);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -124,11 +125,13 @@ class ConnectedDevice {
 
  private:
   struct Raw;
+  struct Reading;
   hart::Result<Raw> exchange(const hostcomm::CommandInfo& command, std::optional<int> transaction,
                              const Overrides& overrides);
   Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);
-  void readOne(const PlannedRead& read, ReadReport& report,
-               std::map<std::string, std::string>& reasons);
+  void readOne(const PlannedRead& read, Reading& reading, int depth);
+  void settle(const std::function<std::vector<std::string>()>& needed, Reading& reading,
+              int depth);
   const std::vector<hostcomm::ResponseCodeInfo>& responseCodes(const hostcomm::CommandInfo& c);
 
   hostcomm::SessionHost& host_;
@@ -140,6 +143,7 @@ class ConnectedDevice {
   std::unique_ptr<ReadPlanner> planner_;
   std::optional<std::vector<Binding>> writes_;
   std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes_;
+  std::set<std::string> fresh_;  // variables the device sent since identification
   std::size_t requests_ = 0;
 };
 

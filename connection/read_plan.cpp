@@ -4,7 +4,6 @@
 #include <map>
 #include <tuple>
 
-#include "connection/dependencies.h"
 #include "connection/set_cover.h"
 #include "refhost/recorder.h"
 
@@ -16,8 +15,6 @@ constexpr std::size_t kShortAddress = 1;
 // Delimiter, command, byte count and check byte around the address and the data.
 constexpr std::size_t kFrameOverhead = 4;
 constexpr int kDefaultPreambles = 5;
-// Dependencies of dependencies are followed this deep; the description needs one step.
-constexpr int kDependencyRounds = 4;
 
 int preamblesOf(refhost::Session& session, const char* variable, int low) {
   const platform::Variant value = session.value(variable);
@@ -99,37 +96,13 @@ ReadPlanner::ReadPlanner(hostcomm::SessionHost& host)
   }
 }
 
+ReadPlan ReadPlanner::everything() const {
+  return plan(PlanRequest{readable_, true});
+}
+
 ReadPlan ReadPlanner::plan(const PlanRequest& request) const {
   std::vector<std::string> wanted;
   for (const std::string& name : request.wanted) addOnce(wanted, name);
-  ReadPlan plan = solve(request, wanted);
-  // A read that several arrays share is decoded by the validity of their variables, so the
-  // variables those validities read must be known first.
-  for (int round = 0; round < kDependencyRounds; ++round) {
-    bool grew = false;
-    for (const PlannedRead& read : plan.reads) {
-      if (!read.ambiguous()) continue;
-      for (const Binding& b : read.bindings)
-        for (const std::string& name : variablesReadBy(host_.session(), b.element))
-          if (!request.known.contains(name) &&
-              std::find(readable_.begin(), readable_.end(), name) != readable_.end() &&
-              std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
-            wanted.push_back(name);
-            grew = true;
-          }
-    }
-    if (!grew) break;
-    plan = solve(request, wanted);
-  }
-  return plan;
-}
-
-ReadPlan ReadPlanner::everything() const {
-  return plan(PlanRequest{readable_, {}, true});
-}
-
-ReadPlan ReadPlanner::solve(const PlanRequest& request,
-                            const std::vector<std::string>& wanted) const {
   const std::vector<Group> groups = groupsOf(bindings_);
   const LineModel line = this->line();
   ReadPlan plan;

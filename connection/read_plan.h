@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,6 @@ struct ReadPlan {
 
 struct PlanRequest {
   std::vector<std::string> wanted;
-  // Variables the host has read already; they need no read of their own, but ambiguous reads
-  // that depend on them for their decoding do not pull them in again.
-  std::set<std::string> known;
   // Command 0 to the polling address first (always sent to identify the device).
   bool identification = false;
 };
@@ -82,8 +78,8 @@ class ReadPlanner {
   const std::vector<Binding>& bindings() const { return bindings_; }
 
   // The fewest requests that bring every wanted variable (ties: the least line time). Reads
-  // that share an element number are sent after the others, and the variables that decide how
-  // to decode them are added to the plan (unless known).
+  // that share an element number are sent after the others, so that the values that decide
+  // how to decode them are read first.
   ReadPlan plan(const PlanRequest& request) const;
   // Every readable variable, after the identification.
   ReadPlan everything() const;
@@ -94,8 +90,6 @@ class ReadPlanner {
   LineModel line() const { return LineModel::of(host_.session()); }
 
  private:
-  ReadPlan solve(const PlanRequest& request, const std::vector<std::string>& wanted) const;
-
   hostcomm::SessionHost& host_;
   std::vector<Binding> bindings_;
   std::vector<std::string> readable_;

@@ -4,10 +4,45 @@
 #include <map>
 
 #include "hostcomm/codec.h"
+#include "hostcomm/command_layout.h"
 #include "refhost/recorder.h"
 
 namespace connection {
 namespace {
+
+// The host's values with each variable's type computed once: the enumeration computes the same
+// types for every element of every transaction.
+class TypeCache final : public hostcomm::HostVariables {
+ public:
+  explicit TypeCache(hostcomm::SessionHost& host) : host_(host) {}
+  hart::Result<hostcomm::VariableType> type(const std::string& name) override {
+    auto it = types_.find(name);
+    if (it == types_.end()) it = types_.emplace(name, host_.type(name)).first;
+    return it->second;
+  }
+  platform::Variant value(const std::string& name) override { return host_.value(name); }
+  void store(const std::string& name, const platform::Variant& value) override {
+    host_.store(name, value);
+  }
+
+ private:
+  hostcomm::SessionHost& host_;
+  std::map<std::string, hart::Result<hostcomm::VariableType>> types_;
+};
+
+// Every transaction's layout from one computation of the command.
+std::vector<hostcomm::TransactionLayout> layoutsOf(hostcomm::SessionHost& host,
+                                                   const hostcomm::CommandInfo& command,
+                                                   TypeCache& types) {
+  refhost::CallRecorder::Pause pause;
+  const host::Ref<host::ICommand> computed = host.session().computeCommand(command.name);
+  std::vector<hostcomm::TransactionLayout> out;
+  for (int number : hostcomm::transactionNumbers(computed))
+    if (hart::Result<hostcomm::TransactionLayout> layout =
+            hostcomm::transactionLayout(computed, command.name, number, types))
+      out.push_back(std::move(*layout));
+  return out;
+}
 
 std::vector<int> validIndices(hostcomm::SessionHost& host, const std::string& variable) {
   refhost::CallRecorder::Pause pause;
@@ -18,9 +53,10 @@ std::vector<int> validIndices(hostcomm::SessionHost& host, const std::string& va
   return out;
 }
 
-std::optional<Binding> bind(hostcomm::SessionHost& host, const hostcomm::CommandInfo& command,
-                            hostcomm::TransactionLayout layout, std::string indexVariable,
-                            int index) {
+std::optional<Binding> bindingOf(hostcomm::HostVariables& host,
+                                 const hostcomm::CommandInfo& command,
+                                 hostcomm::TransactionLayout layout, std::string indexVariable,
+                                 int index) {
   if (!layout.request || !layout.reply) return std::nullopt;
   Binding b;
   b.command = command;
@@ -71,13 +107,15 @@ void IndexScope::select(const Binding& binding) {
 }
 
 std::vector<Binding> enumerateBindings(hostcomm::SessionHost& host, int operation) {
+  TypeCache types(host);
   std::vector<Binding> out;
   for (const hostcomm::CommandInfo& command : host.commands()) {
     if (command.operation != operation) continue;
     const std::map<int, std::string> indices = host.indexVariables(command);
     if (indices.empty()) {
-      for (hostcomm::TransactionLayout& layout : host.layouts(command))
-        if (auto b = bind(host, command, std::move(layout), {}, 0)) out.push_back(std::move(*b));
+      for (hostcomm::TransactionLayout& layout : layoutsOf(host, command, types))
+        if (auto b = bindingOf(types, command, std::move(layout), {}, 0))
+          out.push_back(std::move(*b));
       continue;
     }
     // One computation of the command per round, every index variable at its round's element.
@@ -92,13 +130,14 @@ std::vector<Binding> enumerateBindings(hostcomm::SessionHost& host, int operatio
     for (std::size_t round = 0; round < rounds; ++round) {
       for (const auto& [transaction, variable] : indices)
         if (round < elements[transaction].size()) scope.set(variable, elements[transaction][round]);
-      for (hostcomm::TransactionLayout& layout : host.layouts(command)) {
+      for (hostcomm::TransactionLayout& layout : layoutsOf(host, command, types)) {
         const auto index = indices.find(layout.transaction);
         std::optional<Binding> b;
         if (index == indices.end()) {
-          if (round == 0) b = bind(host, command, std::move(layout), {}, 0);
+          if (round == 0) b = bindingOf(types, command, std::move(layout), {}, 0);
         } else if (round < elements[layout.transaction].size()) {
-          b = bind(host, command, std::move(layout), index->second, elements[index->first][round]);
+          b = bindingOf(types, command, std::move(layout), index->second,
+                        elements[index->first][round]);
         }
         if (b) found.push_back(std::move(*b));
       }

@@ -103,7 +103,7 @@ int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
     }
     std::vector<std::string> wanted = shown;
     wanted.insert(wanted.end(), statuses.begin(), statuses.end());
-    const connection::ReadPlan plan = device.planner().plan({wanted, {}, false});
+    const connection::ReadPlan plan = device.planner().plan({wanted, false});
 
     InterruptScope interrupt;
     const auto interval =

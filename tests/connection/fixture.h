@@ -31,6 +31,7 @@ class Wire final : public transport::Transport {
                                      transport::Milliseconds timeout) override {
     const hart::Result<hart::Frame> frame = hart::decodeFrame(request);
     commands.push_back(frame ? frame->command : -1);
+    requests.emplace_back(commands.back(), frame ? frame->data : hart::Bytes{});
     if (lostAfter && (*lostAfter)-- <= 0)
       return hart::Error{hart::ErrorCode::ConnectionLost, "the peer closed the connection"};
     hart::Result<hart::Bytes> reply = inner_.exchange(request, timeout);
@@ -57,6 +58,7 @@ class Wire final : public transport::Transport {
   }
 
   std::vector<int> commands;
+  std::vector<std::pair<int, hart::Bytes>> requests;  // command and data field
   std::optional<int> lostAfter;
   int commErrors = 0;
 
@@ -125,6 +127,7 @@ class Rig {
     connected.forgetDeviceValues();
     connected.identify(driverIdentity());
     wire.commands.clear();
+    wire.requests.clear();
   }
 
   Variant held(const std::string& name) { return session.value(name); }
