@@ -1,7 +1,7 @@
 #include "driver/dd_data_model.h"
 
 #include "commands/catalogue.h"
-#include "driver/dispatch.h"
+#include "driver/registration.h"
 #include "menus/catalogue.h"
 #include "methods/catalogue.h"
 #include "relations/catalogue.h"
@@ -9,7 +9,7 @@
 
 namespace driver {
 
-using model::ItemKind;
+using host::ItemKind;
 
 Ref<platform::Collection> DDDataModel::GetCompilerAttrs() {
   return platform::Collection::create();

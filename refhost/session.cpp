@@ -7,7 +7,7 @@
 
 namespace refhost {
 
-using model::ItemKind;
+using host::ItemKind;
 
 struct Session::State {
   Ref<host::IDDDataModel> driver;
@@ -113,7 +113,7 @@ Variant Session::value(std::string_view variable) const {
 }
 
 Ref<host::IItem> Session::findItem(std::string_view name, ItemKind kind) const {
-  return state_->model->items()->find(std::string(name), model::code(kind));
+  return state_->model->items()->find(std::string(name), host::code(kind));
 }
 
 Ref<host::IItem> Session::registered(std::string_view name, ItemKind kind) const {
@@ -126,7 +126,7 @@ std::vector<Ref<host::IItem>> Session::items(ItemKind kind) const {
   std::vector<Ref<host::IItem>> out;
   for (const Ref<host::IItem>& item : state_->model->items()->items()) {
     const auto* own = impl<ItemBase>(item);
-    if (own && own->itemRef() && refState(own->itemRef()).second == model::code(kind))
+    if (own && own->itemRef() && refState(own->itemRef()).second == host::code(kind))
       out.push_back(item);
   }
   return out;

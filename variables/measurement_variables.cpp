@@ -88,63 +88,63 @@ constexpr EnumEntry kOutputTabStatusEntries[] = {
 };
 
 // Unit and format may be changed only in the operating mode "spec.".
-Handling specialModeHandling(const driver::Host& host) {
-  return rules::writableWhen(host, eq("manu_mode", 6));
+Handling specialModeHandling(const model::Context& context) {
+  return rules::writableWhen(context, eq("manu_mode", 6));
 }
 
 // The sensor type is fixed in the S version.
-Handling sensorTypeHandling(const driver::Host& host) {
-  return rules::writableWhen(host, eq("manu_s_version_enabled", 0));
+Handling sensorTypeHandling(const model::Context& context) {
+  return rules::writableWhen(context, eq("manu_s_version_enabled", 0));
 }
 
 // Output 2 shows the temperature, the measured value in its current unit, or the controller.
-void output2UnitEntries(const driver::Host& host, const EnumEntries& entries) {
+void output2UnitEntries(const model::Context& context, const EnumEntries& entries) {
   entries.add(0, kDegC);
   std::string_view measured;  // stays empty for a unit without a name: no entry 1
-  if (decide(eq("manu_mode", 6)(host.kernel)))
+  if (decide(eq("manu_mode", 6)(context.kernel)))
     measured = model::select<std::string_view>(
-        model::readValue(host.kernel, "manu_unit_display"),
+        model::readValue(context.kernel, "manu_unit_display"),
         {{57, kPercent}, {200, "kg/l"}, {201, "t/m3"}, {251, kNone}}, {});
   else
     measured = model::select<std::string_view>(
-        model::readValue(host.kernel, "manu_mode"),
+        model::readValue(context.kernel, "manu_mode"),
         {{0, "FNU"}, {1, "NTU"}, {2, "ppm"}, {3, "mg/l"}, {4, "g/l"}, {5, kPercent}}, {});
   if (!measured.empty()) entries.add(1, measured);
   entries.add(2, "P-Regler");
 }
 
 // The table output exists only in the S version.
-void outputTypeEntries(const driver::Host& host, const EnumEntries& entries) {
-  const bool basic = decide(eq("manu_s_version_enabled", 0)(host.kernel));
+void outputTypeEntries(const model::Context& context, const EnumEntries& entries) {
+  const bool basic = decide(eq("manu_s_version_enabled", 0)(context.kernel));
   entries.add(0, "Linear");
   entries.add(1, "Simul.");
   if (!basic) entries.add(2, "Table|de|Tabelle");
 }
 
 // Output 1 may simulate down to 4 mA only; output 2 from 0 mA.
-Range simValueRange(const driver::Host& host) {
-  return {.low = decide(eq("manu_output_select_output", 0)(host.kernel)) ? 4 : 0, .high = 22};
+Range simValueRange(const model::Context& context) {
+  return {.low = decide(eq("manu_output_select_output", 0)(context.kernel)) ? 4 : 0, .high = 22};
 }
 
-void tabPairSelectEntries(const driver::Host& host, const EnumEntries& entries) {
-  if (decide(model::ne("manu_output_select_type", 2)(host.kernel)))
+void tabPairSelectEntries(const model::Context& context, const EnumEntries& entries) {
+  if (decide(model::ne("manu_output_select_type", 2)(context.kernel)))
     entries.add(1, rules::kReady);
   else
-    rules::pointEntries(entries, model::readValue(host.kernel, "manu_output_tab_pair_count"));
+    rules::pointEntries(entries, model::readValue(context.kernel, "manu_output_tab_pair_count"));
 }
 
-std::string_view tabOptionPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_option",
+std::string_view tabOptionPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_option",
                               "send_manu_output_tab_option_c2_meas_val");
 }
 
-std::string_view tabPairCountPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_pair_count",
+std::string_view tabPairCountPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_pair_count",
                               "send_manu_output_tab_pair_count_c2_meas_val");
 }
 
-std::string_view tabPairSelectPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_pair_select",
+std::string_view tabPairSelectPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_pair_select",
                               "send_manu_output_tab_pair_select_c2_meas_val");
 }
 

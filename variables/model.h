@@ -12,7 +12,7 @@
 //    .classes = {4},
 //    .unit = "mA|kt|.b.mA.e.",
 //    .kind = Kind::Float,
-//    .rangeProc = simValueRange,          // Range simValueRange(const driver::Host&)
+//    .rangeProc = simValueRange,          // Range simValueRange(const model::Context&)
 //    .display = ".2f",
 //    .edit = ".2f",
 //    .handling = Handling::ReadWrite},
@@ -33,7 +33,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace variables {
 
@@ -120,24 +120,24 @@ struct BitEntry {
 // procedure's reads fall between the entries exactly where it makes them.
 class EnumEntries {
  public:
-  EnumEntries(const driver::Host& host, const Ref<host::IVarType>& type)
-      : host_(host), type_(type) {}
+  EnumEntries(const model::Context& context, const Ref<host::IVarType>& type)
+      : context_(context), type_(type) {}
   void add(std::int32_t value, std::string_view description, std::string_view help = {}) const;
   void add(const EnumEntry& entry) const { add(entry.value, entry.description, entry.help); }
   // The description is that of the source variable's entry with the same value, looked up now.
   void addCopied(std::int32_t value, std::string_view source) const;
 
  private:
-  const driver::Host& host_;
+  const model::Context& context_;
   const Ref<host::IVarType>& type_;
 };
 
-// Procedures for conditional attributes. They read current values through host.kernel and
+// Procedures for conditional attributes. They read current values through context.kernel and
 // return constants (texts are string literals).
-using TextProc = std::string_view (*)(const driver::Host& host);
-using RangeProc = Range (*)(const driver::Host& host);
-using EntriesProc = void (*)(const driver::Host& host, const EnumEntries& entries);
-using HandlingProc = Handling (*)(const driver::Host& host);
+using TextProc = std::string_view (*)(const model::Context& context);
+using RangeProc = Range (*)(const model::Context& context);
+using EntriesProc = void (*)(const model::Context& context, const EnumEntries& entries);
+using HandlingProc = Handling (*)(const model::Context& context);
 
 // The description of one variable, group by group in the order the runner applies them.
 struct VariableSpec {
@@ -187,14 +187,14 @@ void resetVariableHandling(const Ref<host::IVariable>& obj);
 
 // The attribute procedure of one variable: validity, label, classes, help, constant unit, type,
 // handling, post-edit actions.
-void computeVariable(const VariableSpec& spec, const driver::Host& host,
+void computeVariable(const VariableSpec& spec, const model::Context& context,
                      const Ref<host::IVariable>& obj);
 
 // The display format that follows the operating mode: with manu_mode = 6 it is chosen by
 // manu_format_display (0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", else ".3f"), otherwise ".2f".
-std::string_view numberFormat(const driver::Host& host);
+std::string_view numberFormat(const model::Context& context);
 
 // The display format chosen by manu_format_display alone (the part of numberFormat for mode 6).
-std::string_view formatDisplayFormat(const driver::Host& host);
+std::string_view formatDisplayFormat(const model::Context& context);
 
 }  // namespace variables

@@ -58,7 +58,7 @@ constexpr EnumEntry kValueUnitsSv[] = {
 };
 
 // The sensor unit is whatever the standard unit table calls its code 250 at the time of the call.
-void sensorUnits(const driver::Host&, const EnumEntries& entries) {
+void sensorUnits(const model::Context&, const EnumEntries& entries) {
   entries.addCopied(250, "units_code");
 }
 

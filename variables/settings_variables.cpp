@@ -85,10 +85,10 @@ constexpr EnumEntry kResetDeviceEntries[] = {
 };
 
 // Relays 2 to 4 exist only on devices with two or four relays.
-void relaySelectEntries(const driver::Host& host, const EnumEntries& entries) {
+void relaySelectEntries(const model::Context& context, const EnumEntries& entries) {
   entries.add(0, "Rel 1|de|Rel 1");
-  if (decide(eq("manu_relay_number", 2)(host.kernel))) entries.add(1, "Rel 2|de|Rel 2");
-  if (decide(eq("manu_relay_number", 4)(host.kernel))) {
+  if (decide(eq("manu_relay_number", 2)(context.kernel))) entries.add(1, "Rel 2|de|Rel 2");
+  if (decide(eq("manu_relay_number", 4)(context.kernel))) {
     entries.add(1, "Rel 2|de|Rel 2");
     entries.add(2, "Rel 3|de|Rel 3");
     entries.add(3, "Rel 4|de|Rel 4");
@@ -96,7 +96,7 @@ void relaySelectEntries(const driver::Host& host, const EnumEntries& entries) {
 }
 
 // Only relay 2 of a device with the cleaning function can clean.
-void relayFunctionEntries(const driver::Host& host, const EnumEntries& entries) {
+void relayFunctionEntries(const model::Context& context, const EnumEntries& entries) {
   entries.add(1, "LC PV|de|GW PV");
   entries.add(2, "LC deg.C|de|GW Grd.C");
   entries.add(3, "PID|de|PID");
@@ -104,12 +104,12 @@ void relayFunctionEntries(const driver::Host& host, const EnumEntries& entries) 
   const model::Condition cleaning =
       model::leading(rules::relayPresent(),
                      eq("manu_relay_select_relay", 2) && eq("manu_cleaning_function_enabled", 1));
-  if (decide(cleaning(host.kernel))) entries.add(5, "Clean|de|Rein.");
+  if (decide(cleaning(context.kernel))) entries.add(5, "Clean|de|Rein.");
 }
 
 // The PID controller adds a basic load to on and off.
-void relayEnabledEntries(const driver::Host& host, const EnumEntries& entries) {
-  const bool pid = decide(eq("manu_relay_function", 3)(host.kernel));
+void relayEnabledEntries(const model::Context& context, const EnumEntries& entries) {
+  const bool pid = decide(eq("manu_relay_function", 3)(context.kernel));
   entries.add(0, kOff);
   entries.add(1, kOn);
   if (pid) {
@@ -118,16 +118,16 @@ void relayEnabledEntries(const driver::Host& host, const EnumEntries& entries) {
   }
 }
 
-Handling pointNumberHandling(const driver::Host& host) {
-  return rules::writableWhen(host,
+Handling pointNumberHandling(const model::Context& context) {
+  return rules::writableWhen(context,
                              model::leading(rules::sVersion(), eq("manu_conc_tab_option", 1)));
 }
 
-void pointSelectEntries(const driver::Host& host, const EnumEntries& entries) {
-  if (decide(model::ne("manu_s_version_enabled", 1)(host.kernel)))
+void pointSelectEntries(const model::Context& context, const EnumEntries& entries) {
+  if (decide(model::ne("manu_s_version_enabled", 1)(context.kernel)))
     entries.add(1, rules::kReady);
   else
-    rules::pointEntries(entries, model::readValue(host.kernel, "manu_conc_tab_point_number"));
+    rules::pointEntries(entries, model::readValue(context.kernel, "manu_conc_tab_point_number"));
 }
 
 constexpr VariableSpec kSettings[] = {

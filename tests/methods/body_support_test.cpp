@@ -10,8 +10,8 @@
 namespace methods_test {
 namespace {
 
+using host::ItemKind;
 using methods::BodyRun;
-using model::ItemKind;
 using platform::VarType;
 
 // A body run of its own, outside any body, to drive the shared steps directly.
@@ -34,11 +34,11 @@ class BodySupportTest : public MethodRunTest {
       methods::integer("slen1", 60),
   };
 
-  driver::Host host{session.kernel(), session.componentModel()};
+  model::Context context{session.kernel(), session.componentModel()};
   std::string name = "meth_manu_mode_mgl";
   host::Ref<host::IMethod> obj = session.object<host::IMethod>(name, ItemKind::Method);
   platform::VariantBool inAbort = platform::kFalse;
-  methods::Run run{host, name, obj, inAbort};
+  methods::Run run{context, name, obj, inAbort};
 };
 
 TEST_F(BodySupportTest, TheWaitSendsCommand0OncePerPassWhileTheDeviceDoesNotAnswer) {
