@@ -1,6 +1,7 @@
 #include "refhost/session.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "refhost/objects.h"
@@ -30,7 +31,7 @@ namespace {
 
 }  // namespace
 
-Session::Session(Ref<host::IDDDataModel> driver) : state_(new State) {
+Session::Session(Ref<host::IDDDataModel> driver) : state_(std::make_unique<State>()) {
   registerClasses();
   state_->driver = std::move(driver);
   state_->model = platform::make<ComponentModel>();
@@ -40,9 +41,8 @@ Session::Session(Ref<host::IDDDataModel> driver) : state_(new State) {
   state_->relationList = platform::make<ItemRefTable>();
 }
 
-Session::~Session() {
-  delete state_;
-}
+// Here, where State is complete.
+Session::~Session() = default;
 
 const Ref<host::IDDDataModel>& Session::driver() const {
   return state_->driver;

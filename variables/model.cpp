@@ -197,7 +197,8 @@ void computeVariable(const VariableSpec& spec, const model::Context& context,
     obj->SetLabel(std::string(*spec.label));
 
   resetVariableClasses(obj);
-  for (std::int8_t index : spec.classes.indices()) obj->ClassFlags()->SetFlag(index, kTrue);
+  for (Class index : spec.classes.indices())
+    obj->ClassFlags()->SetFlag(static_cast<std::int32_t>(index), kTrue);
 
   if (!spec.help.empty()) obj->SetHelp(std::string(spec.help));
   if (!spec.unit.empty()) obj->SetConstantUnit(std::string(spec.unit));

@@ -98,11 +98,11 @@ TEST_F(BodySupportTest, StatusHandlingSequencesPairEachSettingWithItsTransmitter
     Lines calls;
   };
   const Case cases[] = {
-      {methods::kS6,
+      {methods::kIgnoreStatusAndCommErrors,
        {"SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)", "SetCommStatusAction(127, 0)",
         "SetXmtrCommStatusAction(127, 0)", "SetXmtrDeviceStatusAction(255, 0)",
         "SetXmtrResponseCodeAction(0)"}},
-      {methods::kS10,
+      {methods::kAbortOnCommErrors,
        {"SetCommStatusAction(127, 1)", "SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
         "SetCommStatusAction(255, 1)", "SetNoDeviceAction(1)", "SetXmtrCommStatusAction(127, 1)",
         "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)",
