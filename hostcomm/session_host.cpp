@@ -59,7 +59,8 @@ const std::vector<CommandInfo>& SessionHost::commands() {
 
 std::optional<CommandInfo> SessionHost::findCommand(std::string_view command) {
   int number = -1;
-  const auto [end, error] = std::from_chars(command.data(), command.data() + command.size(), number);
+  const auto [end, error] =
+      std::from_chars(command.data(), command.data() + command.size(), number);
   if (error == std::errc() && end == command.data() + command.size()) return findCommand(number);
   for (const CommandInfo& info : commands())
     if (info.name == command) return info;

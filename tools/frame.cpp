@@ -19,9 +19,12 @@ namespace {
 
 const char* frameTypeText(hart::FrameType type) {
   switch (type) {
-    case hart::FrameType::Request: return "request";
-    case hart::FrameType::Reply: return "reply";
-    case hart::FrameType::Burst: return "burst";
+    case hart::FrameType::Request:
+      return "request";
+    case hart::FrameType::Reply:
+      return "reply";
+    case hart::FrameType::Burst:
+      return "burst";
   }
   return "frame";
 }
@@ -37,15 +40,17 @@ std::string addressText(const hart::Address& a) {
 
 std::string valueText(const platform::Variant& value) {
   switch (value.type()) {
-    case platform::VarType::String: return refhost::quoted(value.asString());
+    case platform::VarType::String:
+      return refhost::quoted(value.asString());
     case platform::VarType::R4:
     case platform::VarType::R8: {
       std::ostringstream s;
       s << std::setprecision(9) << value.toDouble();
       return s.str();
     }
-    default: return value.isNumeric() ? std::to_string(static_cast<long long>(value.toDouble()))
-                                      : value.describe();
+    default:
+      return value.isNumeric() ? std::to_string(static_cast<long long>(value.toDouble()))
+                               : value.describe();
   }
 }
 
@@ -118,7 +123,8 @@ class Printer {
 
 hart::Address addressFor(const FrameOptions& options, const hostcomm::CommandInfo& command,
                          refhost::Session& session) {
-  if (options.pollingAddress) return hart::Address::polling(static_cast<std::uint8_t>(*options.pollingAddress));
+  if (options.pollingAddress)
+    return hart::Address::polling(static_cast<std::uint8_t>(*options.pollingAddress));
   if (command.number == 0) return hart::Address::polling(0);
   const auto number = [&](const char* name) {
     const platform::Variant v = session.value(name);
@@ -166,7 +172,8 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
 
   if (!options.decodeHex) {
     if (!request) throw UsageError("cannot build the request: " + request.error().message);
-    const hart::Frame frame{hart::FrameType::Request, addressFor(options, *command, device.session()),
+    const hart::Frame frame{hart::FrameType::Request,
+                            addressFor(options, *command, device.session()),
                             static_cast<std::uint8_t>(command->number), request->bytes};
     const hart::Bytes bytes = hart::encodeFrame(frame).value();
     out << title << ", request\n  " << hart::toHex(bytes) << "\n";
@@ -214,8 +221,7 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
       const std::string text = host.responseText(*command, reply->status.responseCode);
       print.data(reply->data, true);
       out << "  response: " << int{reply->status.responseCode} << " "
-          << (text.empty() ? hart::describeResponseCode(reply->status.responseCode) : text)
-          << "\n";
+          << (text.empty() ? hart::describeResponseCode(reply->status.responseCode) : text) << "\n";
     }
   }
   print.line("check byte", hart::ByteSpan(unframed).last(1), "");

@@ -61,7 +61,7 @@ TEST(FrameCommand, RefusesWhatItCannotUse) {
   EXPECT_THROW(frame({"1", std::nullopt, std::nullopt, std::string("86 9")}), ddhost::UsageError);
   EXPECT_THROW(frame({"144", 13, std::nullopt, std::nullopt}), ddhost::UsageError);
   const FrameRun corrupt = frame({"1", std::nullopt, std::nullopt,
-                             std::string("86 91 95 04 A3 F1 01 07 08 40 F6 41 47 85 1F 00")});
+                                  std::string("86 91 95 04 A3 F1 01 07 08 40 F6 41 47 85 1F 00")});
   EXPECT_EQ(corrupt.code, ddhost::kExitFailure);
   EXPECT_NE(corrupt.err.find("check byte"), std::string::npos) << corrupt.err;
 }
