@@ -7,6 +7,7 @@
 
 #include "hart/frame.h"
 #include "hart/status.h"
+#include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
 #include "model/item_ref.h"
@@ -113,10 +114,10 @@ struct Transmitter::State {
   bool locked() const { return number(kLockVariable) != options.unlockCode; }
   void lock() { set(kLockVariable, Variant::i2(0)); }
 
-  hart::Address address() const {
-    return hart::Address::unique(static_cast<std::uint8_t>(number("manufacturer_id")),
-                                 static_cast<std::uint8_t>(number("device_type")),
-                                 static_cast<std::uint32_t>(number("device_id")));
+  // Its long address, from its identity values (none while they are missing).
+  std::optional<hart::Address> address() {
+    hart::Result<hart::Address> own = hostcomm::uniqueAddress(host);
+    return own ? std::optional<hart::Address>(*own) : std::nullopt;
   }
 
   std::uint8_t deviceStatus() const {
@@ -169,12 +170,13 @@ struct Transmitter::State {
 
   // --- requests ---
 
-  bool addressed(const hart::Frame& frame) const {
+  bool addressed(const hart::Frame& frame) {
     if (!frame.address.isLong)
       return frame.command == 0 && frame.address.pollingAddress == number("polling_address");
     const hart::Address broadcast = hart::Address::unique(0, 0, 0);
     if (frame.command == 11 && frame.address.sameDevice(broadcast)) return true;
-    return frame.address.sameDevice(address());
+    const std::optional<hart::Address> own = address();
+    return own && frame.address.sameDevice(*own);
   }
 
   Outcome read(const hostcomm::CommandInfo& c, const hart::Frame&) {
