@@ -89,7 +89,7 @@ class Printer {
     const hostcomm::Item& item = entry.item;
     std::string out = item.label();
     if (item.mask) {
-      char mask[16];
+      char mask[24];
       std::snprintf(mask, sizeof mask, " (mask %02X)", item.mask);
       out += mask;
     }
