@@ -12,14 +12,19 @@ namespace hostcomm {
 
 SessionHost::SessionHost(refhost::Session& session) : session_(session) {}
 
-hart::Result<VariableType> SessionHost::type(const std::string& name) {
+host::Ref<host::IVarType> SessionHost::computedType(const std::string& name) {
   refhost::CallRecorder::Pause pause;
   host::Ref<host::IVariable> variable =
       session_.object<host::IVariable>(name, host::ItemKind::Variable);
-  if (!variable)
-    return hart::Error{hart::ErrorCode::UnknownKind, "the host holds no variable of that name"};
+  if (!variable) return {};
   session_.driver()->ComputeVarType(session_.kernel(), session_.componentModel(), name, variable);
-  const host::Ref<host::IVarType> type = variable->Type();
+  return variable->Type();
+}
+
+hart::Result<VariableType> SessionHost::type(const std::string& name) {
+  const host::Ref<host::IVarType> type = computedType(name);
+  if (!type)
+    return hart::Error{hart::ErrorCode::UnknownKind, "the host holds no variable of that name"};
   hart::Result<hart::FieldType> field = fieldTypeOf(type->Kind(), type->Size());
   if (!field) return field.error();
   return VariableType{*field, type->Kind()};
@@ -78,18 +83,53 @@ hart::Result<TransactionLayout> SessionHost::layout(const CommandInfo& command,
   return transactionLayout(computed, command.name, transaction.value_or(numbers.front()), *this);
 }
 
-std::string SessionHost::responseText(const CommandInfo& command, int code) {
+std::map<int, std::string> SessionHost::indexVariables(const CommandInfo& command) {
+  refhost::CallRecorder::Pause pause;
+  const host::Ref<host::ICommand> computed = compute(command.name);
+  const host::Ref<host::ITransactionList> transactions = computed->Transactions();
+  std::map<int, std::string> out;
+  for (std::int32_t t = 0; t < transactions->Count(); ++t) {
+    const host::Ref<host::ITransaction> transaction = transactions->Item(t);
+    const host::Ref<host::IDataItemList> request = transaction->Request();
+    for (std::int32_t i = 0; request && i < request->Count(); ++i) {
+      const host::Ref<host::IDataItem> item = request->Item(i);
+      if (item->Kind() == 1 && item->IndexFlag() != 0 && item->GetRef())
+        out[transaction->Number()] = item->GetRef()->Name();
+    }
+  }
+  return out;
+}
+
+std::vector<TransactionLayout> SessionHost::layouts(const CommandInfo& command) {
+  refhost::CallRecorder::Pause pause;
+  const host::Ref<host::ICommand> computed = compute(command.name);
+  std::vector<TransactionLayout> out;
+  for (int number : transactionNumbers(computed)) {
+    hart::Result<TransactionLayout> layout =
+        transactionLayout(computed, command.name, number, *this);
+    if (layout) out.push_back(std::move(*layout));
+  }
+  return out;
+}
+
+std::vector<ResponseCodeInfo> SessionHost::responseCodes(const CommandInfo& command) {
   refhost::CallRecorder::Pause pause;
   const host::Ref<host::ICommand> computed = compute(command.name);
   const host::Ref<host::IResponseCodeList> codes = computed->ResponseCodes();
-  if (!codes) return {};
-  for (std::int32_t i = 0; i < codes->Count(); ++i) {
+  std::vector<ResponseCodeInfo> out;
+  for (std::int32_t i = 0; codes && i < codes->Count(); ++i) {
     const host::Ref<host::IResponseCode> entry = codes->Item(i);
-    if (entry->Code() != code) continue;
     std::string text = entry->Description();
     const std::size_t tag = text.find('|');
-    return tag == std::string::npos ? text : text.substr(0, tag);
+    if (tag != std::string::npos) text.resize(tag);
+    out.push_back({entry->Code(), entry->Type(), std::move(text)});
   }
+  return out;
+}
+
+std::string SessionHost::responseText(const CommandInfo& command, int code) {
+  for (const ResponseCodeInfo& entry : responseCodes(command))
+    if (entry.code == code) return entry.text;
   return {};
 }
 

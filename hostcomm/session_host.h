@@ -8,6 +8,7 @@
 
 #include "hart/result.h"
 #include "host/command.h"
+#include "host/variable.h"
 #include "hostcomm/host_variables.h"
 #include "hostcomm/layout.h"
 #include "refhost/session.h"
@@ -20,6 +21,14 @@ struct CommandInfo {
   int number = 0;
   int operation = 0;
   std::vector<int> transactions;
+};
+
+// One response code a command lists: its code, its class (0 SUCCESS, 1 MISC_WARNING,
+// 2 DATA_ENTRY_WARNING, 3 DATA_ENTRY_ERROR, 4 MODE_ERROR, 6 MISC_ERROR) and its default text.
+struct ResponseCodeInfo {
+  int code = 0;
+  int type = 0;
+  std::string text;
 };
 
 // The reference host as the codec's host: types through the driver's ComputeVarType, values
@@ -44,6 +53,18 @@ class SessionHost final : public HostVariables {
   // computed now from the current values.
   hart::Result<TransactionLayout> layout(const CommandInfo& command,
                                          std::optional<int> transaction = std::nullopt);
+
+  // Every transaction's layout from one computation of the command, in transaction order.
+  std::vector<TransactionLayout> layouts(const CommandInfo& command);
+
+  // The INDEX variable of each transaction's request (commands 144 and 145), by transaction.
+  std::map<int, std::string> indexVariables(const CommandInfo& command);
+
+  // The variable's type descriptor as the driver computes it now; Nothing for an unknown name.
+  host::Ref<host::IVarType> computedType(const std::string& name);
+
+  // The response codes the command lists, in order.
+  std::vector<ResponseCodeInfo> responseCodes(const CommandInfo& command);
 
   // The default text of the command's description of a response code ("Busy" style text
   // without the other languages); empty when the command does not list the code.

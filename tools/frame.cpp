@@ -7,6 +7,7 @@
 #include "hart/frame.h"
 #include "hart/status.h"
 #include "host/variable.h"
+#include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
 #include "tools/command.h"
@@ -88,7 +89,7 @@ class Printer {
     const hostcomm::Item& item = entry.item;
     std::string out = item.label();
     if (item.mask) {
-      char mask[16];
+      char mask[24];
       std::snprintf(mask, sizeof mask, " (mask %02X)", item.mask);
       out += mask;
     }
@@ -122,20 +123,13 @@ class Printer {
 };
 
 hart::Address addressFor(const FrameOptions& options, const hostcomm::CommandInfo& command,
-                         refhost::Session& session) {
+                         hostcomm::SessionHost& host) {
   if (options.pollingAddress)
     return hart::Address::polling(static_cast<std::uint8_t>(*options.pollingAddress));
   if (command.number == 0) return hart::Address::polling(0);
-  const auto number = [&](const char* name) {
-    const platform::Variant v = session.value(name);
-    if (!v.isNumeric())
-      throw UsageError(std::string("no ") + name +
-                       " to build the long address from; give --address N for a short frame");
-    return static_cast<std::uint32_t>(v.toDouble());
-  };
-  return hart::Address::unique(static_cast<std::uint8_t>(number("manufacturer_id")),
-                               static_cast<std::uint8_t>(number("device_type")),
-                               number("device_id"));
+  hart::Result<hart::Address> address = hostcomm::uniqueAddress(host);
+  if (!address) throw UsageError(address.error().message + "; give --address N for a short frame");
+  return *address;
 }
 
 void printFrame(Printer& print, const hart::Frame& frame, const hart::Bytes& bytes) {
@@ -172,8 +166,7 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
 
   if (!options.decodeHex) {
     if (!request) throw UsageError("cannot build the request: " + request.error().message);
-    const hart::Frame frame{hart::FrameType::Request,
-                            addressFor(options, *command, device.session()),
+    const hart::Frame frame{hart::FrameType::Request, addressFor(options, *command, host),
                             static_cast<std::uint8_t>(command->number), request->bytes};
     const hart::Bytes bytes = hart::encodeFrame(frame).value();
     out << title << ", request\n  " << hart::toHex(bytes) << "\n";
