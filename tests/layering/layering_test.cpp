@@ -42,8 +42,11 @@ const std::vector<Layer> kLayers = {
     {"hart", {"platform/"}},
     {"transport", {"hart/", "platform/"}},
     {"hostcomm", {"hart/", "refhost/", "host/", "platform/"}},
+    {"simulator", {"hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
-    {"tools", {"refhost/", "hostcomm/", "transport/", "hart/", kIdentity, "host/", "platform/"}},
+    {"tools",
+     {"refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity, "host/",
+      "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
