@@ -41,7 +41,7 @@ const std::vector<Layer> kLayers = {
     {"refhost", {"host/", "platform/"}},
     {"hart", {"platform/"}},
     {"transport", {"hart/", "platform/"}},
-    {"hostcomm", {"hart/", "refhost/", "host/", "platform/"}},
+    {"hostcomm", {"hart/", "transport/", "refhost/", "host/", "platform/"}},
     {"simulator", {"hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
     {"tools",
