@@ -6,6 +6,7 @@
 #include "connection/dependencies.h"
 #include "connection/value_input.h"
 #include "hart/status.h"
+#include "hostcomm/address.h"
 #include "refhost/recorder.h"
 
 namespace connection {
@@ -172,11 +173,13 @@ const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
     if (!options_.force) throw WrongDeviceError(*mismatch);
     warnings_.push_back(*mismatch);
   }
+  const hart::Result<hart::Address> address = hostcomm::uniqueAddress(host_);
+  if (!address)
+    throw DeviceError("the device's answer to command 0 lacks its address: " +
+                      address.error().message);
   // The device answered at this polling address, so that is its polling address.
   session.setValue("polling_address", Variant::i2(options_.pollingAddress));
-  address_ =
-      hart::Address::unique(static_cast<std::uint8_t>(identity_.manufacturerId),
-                            static_cast<std::uint8_t>(identity_.deviceType), identity_.deviceId);
+  address_ = *address;
   return identity_;
 }
 
@@ -323,7 +326,7 @@ ReadReport ConnectedDevice::upload(const Progress& progress) {
 ReadReport ConnectedDevice::read(const std::vector<std::string>& variables,
                                  const Progress& progress) {
   for (const std::string& name : variables)
-    if (!host_.session().findItem(name, model::ItemKind::Variable))
+    if (!host_.session().findItem(name, host::ItemKind::Variable))
       throw InputError("no variable named '" + name + "'");
   return execute(planner().plan(PlanRequest{variables, false}), progress);
 }
@@ -341,7 +344,7 @@ std::optional<Binding> ConnectedDevice::writeRoute(const std::string& variable) 
 
 WriteReport ConnectedDevice::write(const std::string& variable, std::string_view text) {
   refhost::Session& session = host_.session();
-  if (!session.findItem(variable, model::ItemKind::Variable))
+  if (!session.findItem(variable, host::ItemKind::Variable))
     throw InputError("no variable named '" + variable + "'");
   const std::optional<Binding> route = writeRoute(variable);
   if (!route)

@@ -38,7 +38,7 @@ std::vector<std::string> variablesReadBy(refhost::Session& session, const std::s
 std::vector<std::string> refreshedBy(refhost::Session& session, const std::string& variable) {
   refhost::CallRecorder::Pause pause;
   std::vector<std::string> out;
-  for (const host::Ref<host::IItem>& item : session.items(model::ItemKind::RefreshRelation)) {
+  for (const host::Ref<host::IItem>& item : session.items(host::ItemKind::RefreshRelation)) {
     const host::Ref<host::IRefreshRelation> relation =
         session.computeRefresh(item->ItemRef()->Name());
     const std::vector<std::string> watched = names(relation->WatchItems());
@@ -50,7 +50,7 @@ std::vector<std::string> refreshedBy(refhost::Session& session, const std::strin
 
 std::optional<std::string> unitVariableOf(refhost::Session& session, const std::string& variable) {
   refhost::CallRecorder::Pause pause;
-  for (const host::Ref<host::IItem>& item : session.items(model::ItemKind::UnitRelation)) {
+  for (const host::Ref<host::IItem>& item : session.items(host::ItemKind::UnitRelation)) {
     const host::Ref<host::IUnitRelation> relation = session.computeUnit(item->ItemRef()->Name());
     const std::vector<std::string> dependents = names(relation->Dependents());
     if (std::find(dependents.begin(), dependents.end(), variable) != dependents.end() &&

@@ -90,7 +90,7 @@ ReadPlanner::ReadPlanner(hostcomm::SessionHost& host)
     for (const std::string& name : b.brings) brought.push_back(name);
   std::sort(brought.begin(), brought.end());
   refhost::CallRecorder::Pause pause;
-  for (const host::Ref<host::IItem>& item : host.session().items(model::ItemKind::Variable)) {
+  for (const host::Ref<host::IItem>& item : host.session().items(host::ItemKind::Variable)) {
     const std::string name = item->ItemRef()->Name();
     if (std::binary_search(brought.begin(), brought.end(), name)) readable_.push_back(name);
   }

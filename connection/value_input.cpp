@@ -80,9 +80,9 @@ std::string shown(double value) {
 // The variable's object with every attribute computed afresh from the current values.
 refhost::Variable& computed(refhost::Session& session, const std::string& variable) {
   refhost::CallRecorder::Pause pause;
-  if (!session.findItem(variable, model::ItemKind::Variable))
+  if (!session.findItem(variable, host::ItemKind::Variable))
     throw InputError("no variable named '" + variable + "'");
-  session.clearAttributes(variable, model::ItemKind::Variable);
+  session.clearAttributes(variable, host::ItemKind::Variable);
   host::Ref<host::IVariable> object = session.computeVariable(variable);
   session.computeVarValidity(variable);
   return *refhost::impl<refhost::Variable>(object);
@@ -318,7 +318,7 @@ class Reader {
 std::string variableTitle(refhost::Session& session, const std::string& variable) {
   refhost::CallRecorder::Pause pause;
   const host::Ref<host::IVariable> object =
-      session.object<host::IVariable>(variable, model::ItemKind::Variable);
+      session.object<host::IVariable>(variable, host::ItemKind::Variable);
   const auto* own = refhost::impl<refhost::Variable>(object);
   if (own && !own->label()) session.computeVariable(variable);
   const std::string label = own && own->label() ? textSegments(*own->label()).front().text : "";
@@ -327,7 +327,7 @@ std::string variableTitle(refhost::Session& session, const std::string& variable
 
 platform::Variant parseValue(refhost::Session& session, const std::string& variable,
                              std::string_view text) {
-  if (!session.findItem(variable, model::ItemKind::Variable))
+  if (!session.findItem(variable, host::ItemKind::Variable))
     throw InputError("no variable named '" + variable + "'");
   return Reader(session, variable, text).read();
 }

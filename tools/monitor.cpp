@@ -53,7 +53,7 @@ constexpr std::int32_t kClassDiagnostic = 10;
 
 refhost::Variable* variableOf(refhost::Session& session, const std::string& name) {
   return refhost::impl<refhost::Variable>(
-      session.object<host::IVariable>(name, model::ItemKind::Variable));
+      session.object<host::IVariable>(name, host::ItemKind::Variable));
 }
 
 // "Label value unit" of one variable as the host holds it now.

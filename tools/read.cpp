@@ -18,7 +18,7 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
     const ChosenValues values = chooseValues(valueOptions);
     DeviceSession session(module, values, err);
     for (const std::string& name : names)
-      if (!session.session().findItem(name, model::ItemKind::Variable))
+      if (!session.session().findItem(name, host::ItemKind::Variable))
         throw UsageError("no variable named '" + name + "'");
     LiveDevice live(session, args, values, err);
     const connection::ReadReport report = names.empty()

@@ -82,7 +82,7 @@ std::string shownValue(const refhost::Variable& variable, const Variant& value) 
 
 std::string unitText(refhost::Session& session, const std::string& name) {
   const auto* variable = refhost::impl<refhost::Variable>(
-      session.object<host::IVariable>(name, model::ItemKind::Variable));
+      session.object<host::IVariable>(name, host::ItemKind::Variable));
   if (!variable) return {};
   std::string unit = shownText(variable->constantUnit());
   if (!unit.empty()) return unit;
@@ -96,7 +96,7 @@ std::string unitText(refhost::Session& session, const std::string& name) {
 }
 
 std::string variableLine(refhost::Session& session, const std::string& name) {
-  const host::Ref<host::IItem> item = session.findItem(name, model::ItemKind::Variable);
+  const host::Ref<host::IItem> item = session.findItem(name, host::ItemKind::Variable);
   if (!item) return name + "  (no variable of this name)";
   const ComputeOutcome outcome = computeItem(session, item);
   const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());

@@ -17,7 +17,7 @@ int runWrite(const ModuleOptions& module, const ValueOptions& valueOptions, cons
   return withDevice([&] {
     const ChosenValues values = chooseValues(valueOptions);
     DeviceSession session(module, values, err);
-    if (!session.session().findItem(name, model::ItemKind::Variable))
+    if (!session.session().findItem(name, host::ItemKind::Variable))
       throw UsageError("no variable named '" + name + "'");
     LiveDevice live(session, args, values, err);
     const connection::WriteReport report = live.device().write(name, text);

@@ -118,7 +118,7 @@ class Rig {
   static void prepare(refhost::Session& s) {
     s.prepare();
     for (const auto& [name, value] : defaults())
-      if (s.findItem(name, model::ItemKind::Variable)) s.setValue(name, value);
+      if (s.findItem(name, host::ItemKind::Variable)) s.setValue(name, value);
     s.clearErrors();
   }
 

@@ -81,7 +81,7 @@ TEST(Write, RefusalsSendNoWrite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + " " + c.text);
     const bool known =
-        static_cast<bool>(rig.session.findItem(c.variable, model::ItemKind::Variable));
+        static_cast<bool>(rig.session.findItem(c.variable, host::ItemKind::Variable));
     const Variant before = known ? rig.device.value(c.variable) : Variant();
     try {
       rig.connected.write(c.variable, c.text);

@@ -1,6 +1,8 @@
 // The simulated transmitter behind the HART-IP server, on the loopback interface, read by our
 // client and by hand-made messages.
 
+#include "transport/hart_ip_server.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +21,6 @@
 #include "tests/wire/device.h"
 #include "tools/default_values.h"
 #include "transport/hart_ip_client.h"
-#include "transport/hart_ip_server.h"
 
 extern char** environ;
 
@@ -31,7 +32,8 @@ using transport::Milliseconds;
 using transport::Protocol;
 using wire_test::hex;
 
-const hart::Bytes kPoll = hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(0), 0, {}}).value();
+const hart::Bytes kPoll =
+    hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(0), 0, {}}).value();
 
 // Waits (a bounded number of short sleeps) for a condition to hold.
 template <class Condition>
@@ -45,7 +47,8 @@ bool eventually(Condition condition) {
 
 class Server : public ::testing::Test {
  protected:
-  Server() : device(platform::make<driver::DDDataModel>(), ddhost::defaultValues().entries(), still()) {}
+  Server()
+      : device(platform::make<driver::DDDataModel>(), ddhost::defaultValues().entries(), still()) {}
 
   static simulator::Options still() {
     simulator::Options o;
@@ -244,7 +247,8 @@ TEST(DdhostServe, ServesUntilInterrupted) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ),
+            0);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   FILE* lines = fdopen(out[0], "r");
