@@ -130,8 +130,7 @@ class ConnectedDevice {
                              const Overrides& overrides);
   Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);
   void readOne(const PlannedRead& read, Reading& reading, int depth);
-  void settle(const std::function<std::vector<std::string>()>& needed, Reading& reading,
-              int depth);
+  void settle(const std::function<std::vector<std::string>()>& needed, Reading& reading, int depth);
   const std::vector<hostcomm::ResponseCodeInfo>& responseCodes(const hostcomm::CommandInfo& c);
 
   hostcomm::SessionHost& host_;

@@ -18,13 +18,13 @@ std::vector<std::string> names(const host::Ref<host::IItemRefList>& list) {
   return out;
 }
 
-}  // namespace
-
-std::vector<std::string> variablesReadBy(refhost::Session& session, const std::string& variable) {
+// The variables the kernel lookups of `compute` ask for, in first-lookup order, `variable` left
+// out.
+template <class F>
+std::vector<std::string> lookedUp(const std::string& variable, F compute) {
   refhost::CallRecorder recorder;
   recorder.start();
-  session.computeVariable(variable);
-  session.computeVarValidity(variable);
+  compute();
   recorder.stop();
   std::vector<std::string> out;
   for (const refhost::TraceCall& call : recorder.calls())
@@ -33,6 +33,20 @@ std::vector<std::string> variablesReadBy(refhost::Session& session, const std::s
         call.args.front().refName != variable)
       addOnce(out, call.args.front().refName);
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> variablesReadBy(refhost::Session& session, const std::string& variable) {
+  return lookedUp(variable, [&] {
+    session.computeVariable(variable);
+    session.computeVarValidity(variable);
+  });
+}
+
+std::vector<std::string> variablesValidityReads(refhost::Session& session,
+                                                const std::string& variable) {
+  return lookedUp(variable, [&] { session.computeVarValidity(variable); });
 }
 
 std::vector<std::string> refreshedBy(refhost::Session& session, const std::string& variable) {

@@ -14,6 +14,10 @@ namespace connection {
 // itself left out.
 std::vector<std::string> variablesReadBy(refhost::Session& session, const std::string& variable);
 
+// The variables whose values the validity procedure alone reads, as above.
+std::vector<std::string> variablesValidityReads(refhost::Session& session,
+                                                const std::string& variable);
+
 // The variables to read again after `variable` changed on the device: the update lists of every
 // refresh relation that watches it, in relation order, each name once.
 std::vector<std::string> refreshedBy(refhost::Session& session, const std::string& variable);

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "connection/dependencies.h"
 #include "connection/errors.h"
 #include "connection/texts.h"
 #include "refhost/objects.h"
@@ -339,8 +340,14 @@ void checkEditable(refhost::Session& session, const std::string& variable) {
   const auto write = handling.find(0);
   if (!handling.empty() && (write == handling.end() || write->second == 0))
     throw InputError(title + " is read-only: its handling does not allow writing");
-  if (object.valid().value_or(platform::kTrue) == 0)
-    throw InputError(title + " is not valid with the current values; it cannot be written now");
+  if (object.valid().value_or(platform::kTrue) == 0) {
+    std::string reads;
+    for (const std::string& name : variablesValidityReads(session, variable))
+      reads += (reads.empty() ? "" : ", ") + name;
+    throw InputError(title + " is not valid with the current values" +
+                     (reads.empty() ? std::string() : " of " + reads) +
+                     "; it cannot be written now");
+  }
 }
 
 }  // namespace connection
