@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/catalogue.h"
 #include "model/condition.h"
 #include "model/item_ref.h"
 #include "model/resolve.h"

@@ -6,6 +6,7 @@
 
 #include "methods/bodies.h"
 #include "methods/body_support.h"
+#include "model/catalogue.h"
 
 namespace methods {
 namespace {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/catalogue.h"
 #include "model/item_ref.h"
 #include "relations/catalogue.h"
 

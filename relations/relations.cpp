@@ -1,6 +1,7 @@
 #include <array>
 #include <cstddef>
 
+#include "model/catalogue.h"
 #include "model/item_ref.h"
 #include "relations/catalogue.h"
 
