@@ -5,6 +5,7 @@
 
 #include "model/catalogue.h"
 #include "model/context.h"
+#include "model/name.h"
 #include "variables/measurement_variables.h"
 #include "variables/range_variables.h"
 #include "variables/reserved_variables.h"
@@ -24,6 +25,22 @@ static_assert(model::unique(kNames), "a variable is described twice");
 inline std::span<const std::string_view> names() {
   return kNames;
 }
+
+// The entry of a registered variable, for the facts other items take from it.
+consteval const VariableSpec& specOf(std::string_view name) {
+  for (const VariableSpec& spec : kVariables)
+    if (spec.name == name) return spec;
+  throw "no variable of this name";
+}
+
+}  // namespace variables
+
+template <>
+struct model::Registered<host::ItemKind::Variable> {
+  static constexpr std::span<const std::string_view> names = variables::kNames;
+};
+
+namespace variables {
 
 // Runs the attribute procedure of variable `name` on obj; false (obj untouched) when no variable
 // has that name.

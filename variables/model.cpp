@@ -4,6 +4,7 @@
 
 #include "model/condition.h"
 #include "model/item_ref.h"
+#include "variables/catalogue.h"
 
 namespace variables {
 namespace {
@@ -223,14 +224,12 @@ void computeVariable(const VariableSpec& spec, const model::Context& context,
 }
 
 std::string_view numberFormat(const model::Context& context, const VariableSpec& spec) {
-  using model::decide;
-  using model::equal;
-  if (!decide(equal(model::readValue(context.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
+  if (!model::holds(context, model::eq("manu_mode", 6))) return ".2f";
   return formatDisplayFormat(context, spec);
 }
 
 std::string_view formatDisplayFormat(const model::Context& context, const VariableSpec&) {
-  return model::select<std::string_view>(model::readValue(context.kernel, "manu_format_display"),
+  return model::select<std::string_view>(model::valueOf(context, "manu_format_display"),
                                          {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
 }
 

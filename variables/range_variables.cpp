@@ -2,8 +2,8 @@
 
 namespace variables::range {
 
-void sensorUnits(const model::Context&, const VariableSpec&, const EnumEntries& entries) {
-  entries.addCopied(250, "units_code");
+void sensorUnits(const model::Context&, const VariableSpec& spec, const EnumEntries& entries) {
+  entries.addCopied(250, spec.descriptionsFrom);
 }
 
 }  // namespace variables::range

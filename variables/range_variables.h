@@ -70,7 +70,8 @@ inline constexpr EnumEntry kValueUnitsSv[] = {
     {245, "mg/l"}, {97, "g/l"}, {57, "%|kt|%"}, {200, "kg/l"}, {201, "t/m3"}, {251, kNone},
 };
 
-// The sensor unit is whatever the standard unit table calls its code 250 at the time of the call.
+// The sensor unit is whatever the entry's source table (the standard unit table) calls its code
+// 250 at the time of the call.
 void sensorUnits(const model::Context&, const VariableSpec&, const EnumEntries& entries);
 
 inline constexpr EnumEntry kAlarmSelect[] = {
@@ -154,6 +155,7 @@ inline constexpr VariableSpec kEntries[] = {
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 250,
+     .descriptionsFrom = "units_code",
      .entriesProc = sensorUnits,
      .handling = Handling::Read},
     {.name = "meas_upper_sensor_limit",

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "variables/catalogue.h"
+
 namespace variables::rules {
 
 using model::eq;
+using model::holds;
 using model::leading;
 
 model::Condition output1Valid(std::int16_t type) {
@@ -29,7 +32,7 @@ Handling tableHandling(const model::Context& context, const VariableSpec&) {
 std::string_view tablePostEdit(const model::Context& context, const VariableSpec& spec) {
   const model::Condition measured =
       leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", 1));
-  return model::decide(measured(context.kernel)) ? spec.postEditAlternative : spec.postEdit;
+  return holds(context, measured) ? spec.postEditAlternative : spec.postEdit;
 }
 
 model::Condition relayPresent() {
@@ -68,7 +71,7 @@ void pointEntries(const EnumEntries& entries, const platform::Variant& count) {
 }
 
 Handling writableWhen(const model::Context& context, const model::Condition& condition) {
-  return model::decide(condition(context.kernel)) ? Handling::ReadWrite : Handling::Read;
+  return holds(context, condition) ? Handling::ReadWrite : Handling::Read;
 }
 
 // Validity conditions

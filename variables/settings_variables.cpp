@@ -2,17 +2,18 @@
 
 #include "model/condition.h"
 #include "model/item_ref.h"
+#include "variables/catalogue.h"
 
 namespace variables::settings {
 
-using model::decide;
 using model::eq;
+using model::holds;
 
 void relaySelectEntries(const model::Context& context, const VariableSpec&,
                         const EnumEntries& entries) {
   entries.add(0, "Rel 1|de|Rel 1");
-  if (decide(eq("manu_relay_number", 2)(context.kernel))) entries.add(1, "Rel 2|de|Rel 2");
-  if (decide(eq("manu_relay_number", 4)(context.kernel))) {
+  if (holds(context, eq("manu_relay_number", 2))) entries.add(1, "Rel 2|de|Rel 2");
+  if (holds(context, eq("manu_relay_number", 4))) {
     entries.add(1, "Rel 2|de|Rel 2");
     entries.add(2, "Rel 3|de|Rel 3");
     entries.add(3, "Rel 4|de|Rel 4");
@@ -28,12 +29,12 @@ void relayFunctionEntries(const model::Context& context, const VariableSpec&,
   const model::Condition cleaning =
       model::leading(rules::relayPresent(),
                      eq("manu_relay_select_relay", 2) && eq("manu_cleaning_function_enabled", 1));
-  if (decide(cleaning(context.kernel))) entries.add(5, "Clean|de|Rein.");
+  if (holds(context, cleaning)) entries.add(5, "Clean|de|Rein.");
 }
 
 void relayEnabledEntries(const model::Context& context, const VariableSpec&,
                          const EnumEntries& entries) {
-  const bool pid = decide(eq("manu_relay_function", 3)(context.kernel));
+  const bool pid = holds(context, eq("manu_relay_function", 3));
   entries.add(0, kOff);
   entries.add(1, kOn);
   if (pid) {
@@ -49,10 +50,10 @@ Handling pointNumberHandling(const model::Context& context, const VariableSpec&)
 
 void pointSelectEntries(const model::Context& context, const VariableSpec&,
                         const EnumEntries& entries) {
-  if (decide(model::ne("manu_s_version_enabled", 1)(context.kernel)))
+  if (holds(context, model::ne("manu_s_version_enabled", 1)))
     entries.add(1, rules::kReady);
   else
-    rules::pointEntries(entries, model::readValue(context.kernel, "manu_conc_tab_point_number"));
+    rules::pointEntries(entries, model::valueOf(context, "manu_conc_tab_point_number"));
 }
 
 }  // namespace variables::settings
