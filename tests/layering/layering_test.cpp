@@ -27,11 +27,13 @@ const std::vector<Layer> kLayers = {
     {"platform", {}},
     {"host", {"platform/"}},
     {"model", {"host/", "platform/"}},
+    // The catalogues name each other's items, in one order: variables, relations (arrays and
+    // collections), commands, methods, menus.
     {"variables", {"model/", "host/", "platform/"}},
-    {"commands", {"model/", "host/", "platform/", "variables/"}},
-    {"relations", {"model/", "host/", "platform/", "variables/"}},
-    {"menus", {"model/", "host/", "platform/"}},
-    {"methods", {"model/", "host/", "platform/"}},
+    {"relations", {"variables/", "model/", "host/", "platform/"}},
+    {"commands", {"relations/", "variables/", "model/", "host/", "platform/"}},
+    {"methods", {"commands/", "relations/", "variables/", "model/", "host/", "platform/"}},
+    {"menus", {"methods/", "relations/", "variables/", "model/", "host/", "platform/"}},
     {"resources/generator", {kIdentity, "resources/generator/", "host/", "platform/"}},
     {"resources", {"host/", "platform/"}},
     {"driver/module", {"driver/", kIdentity, "host/", "platform/"}},
