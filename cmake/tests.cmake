@@ -44,3 +44,7 @@ endif()
 if(TARGET connection AND TARGET connection_tests)
   target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
 endif()
+
+if(TARGET configuration AND TARGET configuration_tests)
+  target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_lib)
+endif()

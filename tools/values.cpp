@@ -48,6 +48,7 @@ ValueSet parseValues(std::string_view json, std::string_view origin) {
                      ": expected a JSON object of variable name -> number, string or null");
   ValueSet values;
   for (const auto& [name, value] : document.items()) {
+    if (name == kConfigurationHeaderKey && value.is_object()) continue;
     if (value.is_null())
       values.set(name, Variant::null());
     else if (value.is_number_unsigned() &&
