@@ -41,6 +41,10 @@ if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()
 
+if(TARGET connection AND TARGET connection_tests)
+  target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
+endif()
+
 # Mistakes the compiler must reject: each file under tests/compile_errors/ (not a test program)
 # says in its first line the message its compilation must fail with ("// expect: ...").
 file(GLOB TARN_COMPILE_ERRORS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/compile_errors/*.cxx)

@@ -46,9 +46,11 @@ const std::vector<Layer> kLayers = {
     {"hostcomm", {"hart/", "transport/", "refhost/", "host/", "platform/"}},
     {"simulator", {"hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
+    {"connection",
+     {"simulator/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"tools",
-     {"refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity, "host/",
-      "platform/"}},
+     {"connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity,
+      "host/", "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
