@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "driver/dd_data_model.h"
@@ -51,5 +54,12 @@ inline constexpr ExposedClass kClasses[] = {
     {"DDDataModel", driver::kDDDataModelClsid, "_DDDataModel", driver::_DDDataModel::iid,
      "_IID_DDDATAMODEL", "IDDDataModel", host::IDDDataModel::iid},
 };
+
+// The class identifiers of kClasses, by which registrations of this module are recognised.
+inline constexpr auto kClassIds = [] {
+  std::array<Guid, std::size(kClasses)> ids{};
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = kClasses[i].clsid;
+  return ids;
+}();
 
 }  // namespace resources
