@@ -169,30 +169,35 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
 // A wrong or cancelled code entry is told and ends the run: nothing is written or sent, no
 // abort method is added.
 TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
+  // The entry as its code and the code entered; the script entry is made from them in the loop.
   struct Case {
     const char* method;
-    Entry entry;
+    std::int32_t entryCode;
+    std::int32_t entered;
     Lines calls;
     std::vector<std::string> keys;  // of the locals the message saw
   };
   const Case cases[] = {
       {"meth_access_device",
-       {0, Variant::i4(kUnlockCode + 1)},
+       0,
+       kUnlockCode + 1,
        Lines{"run meth_access_device"} + kS6 + askCode(0, kUnlockCode + 1) + kWrongCode,
        {"status", "rc", "iCode"}},
       {"meth_sensor_reset",
-       {1, Variant::i4(kUnlockCode)},
+       1,
+       kUnlockCode,
        Lines{"run meth_sensor_reset"} + askCode(1, kUnlockCode) + kWrongCode,
        {"rc", "iCode"}},
       {"meth_general_reset",
-       {0, Variant::i4(0)},
+       0,
+       0,
        Lines{"run meth_general_reset"} + askCode(0, 0) + kWrongCode,
        {"rc", "iCode"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     script() = {};
-    script().localValues = {c.entry};
+    script().localValues = {Entry{c.entryCode, Variant::i4(c.entered)}};
     EXPECT_EQ(calls(c.method), c.calls);
     const host::Ref<platform::Collection>& locals = contexts().back()->locals();
     ASSERT_EQ(locals->Count(), static_cast<std::int32_t>(c.keys.size()));
