@@ -11,6 +11,8 @@
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
+#include "tools/printable.h"
 
 namespace ddhost {
 
@@ -56,7 +58,7 @@ std::string text(const std::optional<std::string>& value) {
 std::string shownValue(const refhost::Variable& variable, const Variant& value) {
   if (value.isEmpty()) return "(no value)";
   if (value.isNull()) return "(null)";
-  if (value.type() == VarType::String) return "\"" + value.asString() + "\"";
+  if (value.type() == VarType::String) return quotedPrintable(value.asString());
   if (!value.isNumeric()) return value.describe();
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();
@@ -96,22 +98,25 @@ std::string qualifierText(const Ref<host::IMenuItem>& item) {
   return shown;
 }
 
+// Every line goes through printable(): a value, a label or a message never writes control
+// characters to the terminal.
 class MenuTree {
  public:
-  MenuTree(refhost::Session& session, std::ostream& out) : session_(session), out_(out) {}
+  MenuTree(refhost::Session& session, bool names, std::ostream& out)
+      : session_(session), names_(names), out_(out) {}
 
   void menu(const std::string& name, int depth, const std::string& suffix = {}) {
     const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
     Ref<host::IItem> item = session_.findItem(name, ItemKind::Menu);
     if (!item) {
-      out_ << pad << name << suffix << "  (no menu of this name)\n";
+      line(pad + name + suffix + "  (no menu of this name)");
       return;
     }
     ComputeOutcome outcome = compute(item);
     Ref<host::IMenu> menu = item.query<host::IMenu>();
     const auto* own = refhost::impl<refhost::Menu>(menu);
     std::string label = own ? text(own->label()) : "";
-    out_ << pad << (label.empty() ? name : label + "  (" + name + ")") << suffix << "\n";
+    line(pad + (label.empty() ? name : label + "  (" + name + ")") + suffix);
     report(outcome, pad + "  ");
     if (std::find(path_.begin(), path_.end(), name) != path_.end()) return;
     path_.push_back(name);
@@ -125,6 +130,14 @@ class MenuTree {
   bool failed() const { return failed_; }
 
  private:
+  void line(const std::string& text) { out_ << printable(text) << "\n"; }
+
+  // "Label", or "Label (name)" with --names; the name alone when there is no label.
+  std::string title(const std::string& label, const std::string& name) const {
+    if (label.empty()) return name;
+    return names_ ? label + " (" + name + ")" : label;
+  }
+
   ComputeOutcome compute(const Ref<host::IItem>& item) {
     ComputeOutcome outcome = computeItem(session_, item);
     failed_ = failed_ || outcome.failure.has_value();
@@ -132,8 +145,8 @@ class MenuTree {
   }
 
   void report(const ComputeOutcome& outcome, const std::string& pad) {
-    for (const std::string& message : outcome.errors) out_ << pad << "! " << message << "\n";
-    if (outcome.failure) out_ << pad << "! failed: " << *outcome.failure << "\n";
+    for (const std::string& message : outcome.errors) line(pad + "! " + message);
+    if (outcome.failure) line(pad + "! failed: " + *outcome.failure);
   }
 
   void entry(const Ref<host::IMenuItem>& item, int depth) {
@@ -142,14 +155,14 @@ class MenuTree {
     const auto* own = refhost::impl<refhost::MenuItem>(item);
     Ref<host::IItemRef> ref = own ? own->ref().value_or(nullptr) : nullptr;
     if (!ref) {
-      out_ << pad << "(unresolved reference)" << qualifiers << "\n";
+      line(pad + "(unresolved reference)" + qualifiers);
       return;
     }
     const auto [name, kind] = refhost::refState(ref);
     switch (static_cast<ItemKind>(kind)) {
       case ItemKind::Menu:
         if (std::find(path_.begin(), path_.end(), name) != path_.end())
-          out_ << pad << name << qualifiers << "  (cycle: already open above)\n";
+          line(pad + name + qualifiers + "  (cycle: already open above)");
         else
           menu(name, depth, qualifiers);
         return;
@@ -160,44 +173,42 @@ class MenuTree {
         method(name, pad, qualifiers);
         return;
       default:
-        out_ << pad << name << " (item kind " << kind << ")" << qualifiers << "\n";
+        line(pad + name + " (item kind " + std::to_string(kind) + ")" + qualifiers);
     }
   }
 
   void variable(const std::string& name, const std::string& pad, const std::string& qualifiers) {
     Ref<host::IItem> item = session_.findItem(name, ItemKind::Variable);
     if (!item) {
-      out_ << pad << name << qualifiers << "  (no variable of this name)\n";
+      line(pad + name + qualifiers + "  (no variable of this name)");
       return;
     }
     ComputeOutcome outcome = compute(item);
     const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());
     if (!variable) return;
-    std::string label = text(variable->label());
     std::string unit = text(variable->constantUnit());
-    out_ << pad << (label.empty() ? name : label) << " = "
-         << shownValue(*variable, variable->value()) << (unit.empty() ? "" : " " + unit);
-    if (variable->valid().value_or(platform::kTrue) == 0) out_ << "  (invalid)";
-    out_ << qualifiers << "\n";
+    line(pad + title(text(variable->label()), name) + " = " +
+         shownValue(*variable, variable->value()) + (unit.empty() ? "" : " " + unit) +
+         (variable->valid().value_or(platform::kTrue) == 0 ? "  (invalid)" : "") + qualifiers);
     report(outcome, pad + "  ");
   }
 
   void method(const std::string& name, const std::string& pad, const std::string& qualifiers) {
     Ref<host::IItem> item = session_.findItem(name, ItemKind::Method);
     if (!item) {
-      out_ << pad << name << " [action]" << qualifiers << "  (no method of this name)\n";
+      line(pad + name + " [action]" + qualifiers + "  (no method of this name)");
       return;
     }
     ComputeOutcome outcome = compute(item);
     const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
     std::string label = method ? text(method->label()) : "";
-    out_ << pad << (label.empty() ? name : label) << " [action]" << qualifiers;
-    if (outcome.methodValid && !*outcome.methodValid) out_ << "  (invalid)";
-    out_ << "\n";
+    line(pad + title(label, name) + " [action]" + qualifiers +
+         (outcome.methodValid && !*outcome.methodValid ? "  (invalid)" : ""));
     report(outcome, pad + "  ");
   }
 
   refhost::Session& session_;
+  bool names_;
   std::ostream& out_;
   std::vector<std::string> path_;
   bool failed_ = false;
@@ -205,12 +216,19 @@ class MenuTree {
 
 }  // namespace
 
+// What the marks of the tree mean, in one line under it.
+constexpr const char* kLegend =
+    "Marks: [display] the host shows the value, [read-only] not editable from this menu, "
+    "[action] starts a method, (invalid) not valid with the current values.";
+
 int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const std::string& menu,
-            std::ostream& out, std::ostream& err) {
+            bool names, std::ostream& out, std::ostream& err) {
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
-  MenuTree tree(device.session(), out);
+  requireItem(device.session(), menu, ItemKind::Menu);
+  MenuTree tree(device.session(), names, out);
   tree.menu(menu, 0);
+  out << "\n" << kLegend << "\n";
   return tree.failed() ? kExitFailure : kExitOk;
 }
 
@@ -223,18 +241,20 @@ class MenuCommand : public Command {
     CLI::App* command =
         app.add_subcommand("menu", "Show a menu tree as a host would, with current values");
     command->add_option("NAME", menu_, "Menu to start from")->capture_default_str();
+    command->add_flag("--names", names_, "Show each item's name beside its label");
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
-    return runMenu(global_->moduleOptions(), values_.options(), menu_, out, err);
+    return runMenu(global_->moduleOptions(), values_.options(), menu_, names_, out, err);
   }
 
  private:
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   std::string menu_ = "root_menu";
+  bool names_ = false;
 };
 
 }  // namespace

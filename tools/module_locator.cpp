@@ -28,12 +28,10 @@ fs::path executableDirectory(const std::string& executablePath) {
   return fs::absolute(exe).lexically_normal().parent_path();
 }
 
-}  // namespace
-
-std::string locateDriverModule(const std::optional<std::string>& explicitPath,
-                               const std::string& executablePath) {
+std::string locate(const std::optional<std::string>& explicitPath,
+                   const std::string& executablePath, bool staleAllowed) {
   if (explicitPath) {
-    if (!isFile(*explicitPath))
+    if (!staleAllowed && !isFile(*explicitPath))
       throw std::runtime_error("driver module not found: " + *explicitPath);
     return fs::absolute(*explicitPath).lexically_normal().string();
   }
@@ -44,13 +42,26 @@ std::string locateDriverModule(const std::optional<std::string>& explicitPath,
 
   const platform::ServerRegistry registry = platform::ServerRegistry::user();
   if (const auto entry = registry.findClass(driver::kDDDataModelClsid)) {
-    if (isFile(entry->serverPath)) return entry->serverPath;
+    if (staleAllowed || isFile(entry->serverPath)) return entry->serverPath;
     throw std::runtime_error("the driver module registered in " + registry.file().string() +
-                             " no longer exists: " + entry->serverPath);
+                             " no longer exists: " + entry->serverPath +
+                             " (ddhost unregister removes its entries)");
   }
   throw std::runtime_error("no driver module: none given with --module, none at " +
                            besideExecutable.string() + ", none registered in " +
                            registry.file().string());
+}
+
+}  // namespace
+
+std::string locateDriverModule(const std::optional<std::string>& explicitPath,
+                               const std::string& executablePath) {
+  return locate(explicitPath, executablePath, false);
+}
+
+std::string locateDriverModuleOrStale(const std::optional<std::string>& explicitPath,
+                                      const std::string& executablePath) {
+  return locate(explicitPath, executablePath, true);
 }
 
 }  // namespace ddhost
