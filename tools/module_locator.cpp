@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "driver/dd_data_model.h"
 #include "platform/server_registry.h"
@@ -36,9 +37,17 @@ std::string locate(const std::optional<std::string>& explicitPath,
     return fs::absolute(*explicitPath).lexically_normal().string();
   }
 
-  const fs::path besideExecutable =
-      executableDirectory(executablePath) / resources::kModuleFileName;
-  if (isFile(besideExecutable)) return besideExecutable.string();
+  const fs::path executableDir = executableDirectory(executablePath);
+  std::vector<fs::path> places{executableDir / resources::kModuleFileName};
+#ifdef TARN_MODULE_DIR_FROM_BIN
+  places.push_back(
+      (executableDir / TARN_MODULE_DIR_FROM_BIN / resources::kModuleFileName).lexically_normal());
+#endif
+  std::string looked;
+  for (const fs::path& place : places) {
+    if (isFile(place)) return place.string();
+    looked += (looked.empty() ? "" : " or ") + place.string();
+  }
 
   const platform::ServerRegistry registry = platform::ServerRegistry::user();
   if (const auto entry = registry.findClass(driver::kDDDataModelClsid)) {
@@ -47,9 +56,8 @@ std::string locate(const std::optional<std::string>& explicitPath,
                              " no longer exists: " + entry->serverPath +
                              " (ddhost unregister removes its entries)");
   }
-  throw std::runtime_error("no driver module: none given with --module, none at " +
-                           besideExecutable.string() + ", none registered in " +
-                           registry.file().string());
+  throw std::runtime_error("no driver module: none given with --module, none at " + looked +
+                           ", none registered in " + registry.file().string());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 namespace ddhost {
 
 // The driver module file: `explicitPath` when given (--module); else the module next to the
-// ddhost executable (or in the installed module directory beside it); else the one the server
-// registry names for the DDDataModel class. Raises std::runtime_error with a clear message when
+// ddhost executable; else the one in the installed module directory relative to the executable
+// (lib/tarn beside bin/); else the one the server registry names for the DDDataModel class. Raises std::runtime_error with a clear message when
 // none is found.
 std::string locateDriverModule(const std::optional<std::string>& explicitPath,
                                const std::string& executablePath);
