@@ -6,3 +6,5 @@ scripts/setup.sh
 cmake --preset dev
 cmake --build --preset dev -j "$(nproc)"
 ctest --preset dev -j "$(nproc)"
+# The wire decoders under libFuzzer, a few seconds each.
+scripts/fuzz.sh

@@ -251,16 +251,21 @@ std::string traceOperationList() {
   return list;
 }
 
-int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
-             const std::string& operation, const std::string& name, bool json, std::ostream& out,
-             std::ostream& err) {
+namespace {
+
+const Operation& knownOperation(const std::string& operation) {
   const Operation* op = findOperation(operation);
   if (!op)
     throw UsageError("unknown operation '" + operation +
                      "'; valid operations: " + traceOperationList());
-  ChosenValues values = chooseValues(valueOptions);
-  DeviceSession device(module, values, err);
-  refhost::Session& session = device.session();
+  return *op;
+}
+
+}  // namespace
+
+int writeTrace(refhost::Session& session, const std::string& operation, const std::string& name,
+               bool json, std::ostream& out) {
+  const Operation* op = &knownOperation(operation);
   const std::string itemName = op->init ? std::string() : name;
   if (op->kind)
     requireItem(session, itemName, *op->kind);
@@ -311,6 +316,15 @@ int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
   return failure ? kExitFailure : kExitOk;
 }
 
+int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
+             const std::string& operation, const std::string& name, bool json, std::ostream& out,
+             std::ostream& err) {
+  knownOperation(operation);
+  ChosenValues values = chooseValues(valueOptions);
+  DeviceSession device(module, values, err);
+  return writeTrace(device.session(), operation, name, json, out);
+}
+
 namespace {
 
 class TraceCommand : public Command {
@@ -327,9 +341,7 @@ class TraceCommand : public Command {
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
-    if (!findOperation(operation_))
-      throw UsageError("unknown operation '" + operation_ +
-                       "'; valid operations: " + traceOperationList());
+    knownOperation(operation_);
     if (name_.empty() && !isInitOperation(operation_))
       throw UsageError(operation_ + " needs the NAME of an item");
     return runTrace(global_->moduleOptions(), values_.options(), operation_, name_, json_, out,

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace refhost {
+class Session;
+}
 
 namespace ddhost {
 
@@ -13,5 +18,10 @@ bool isInitOperation(std::string_view operation);
 
 // "ComputeVarAttrs, ComputeVarType, ..." for messages.
 std::string traceOperationList();
+
+// Runs one operation on a prepared session and prints what `ddhost trace` prints (text or JSON);
+// returns the exit code. An unknown operation raises UsageError.
+int writeTrace(refhost::Session& session, const std::string& operation, const std::string& name,
+               bool json, std::ostream& out);
 
 }  // namespace ddhost

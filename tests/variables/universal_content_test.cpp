@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "support.h"
 #include "variables/device_variables.h"
@@ -181,24 +185,61 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// A transcription check over the universal, range and host-reserved catalogues: every
-// enumeration's largest value is its largest entry, wherever that entry stands.
+// A transcription check over every catalogue: an enumeration's largest value is its largest
+// entry over every branch of its procedure, wherever that entry stands. The device is computed
+// empty and then with the values that open every conditional entry.
 TEST(EntryOrder, LargestValueIsTheLargestEntry) {
+  const std::vector<std::pair<const char*, Variant>> everyEntry = {
+      {"manu_relay_number", Variant::i2(4)},
+      {"manu_relay_select_relay", Variant::i2(2)},
+      {"manu_cleaning_function_enabled", Variant::i2(1)},
+      {"manu_relay_function", Variant::i2(3)},
+      {"manu_s_version_enabled", Variant::i2(1)},
+      {"manu_conc_tab_point_number", Variant::i2(10)},
+      {"manu_output_select_type", Variant::i2(2)},
+      {"manu_output_tab_pair_count", Variant::i2(10)},
+  };
+  // The two whose largest value lies above every entry they can have.
+  const std::map<std::string_view, std::int32_t> aboveEveryEntry = {{"manu_output2_select_unit", 3},
+                                                                    {"manu_relay_select_relay", 4}};
+
   Prepared host;
-  for (auto catalogue : {universalVariables(), rangeVariables(), reservedVariables()})
-    for (const VariableSpec& spec : catalogue) {
-      Ref<host::IVarType> type = host.variable(spec.name)->Type();
-      if (spec.kind == Kind::Enumerated) {
-        const auto values = enumValues(type);
-        ASSERT_FALSE(values.empty()) << spec.name;
-        EXPECT_EQ(type->MaxEnumValue(), *std::max_element(values.begin(), values.end()))
-            << spec.name;
-      } else if (spec.kind == Kind::BitEnumerated) {
-        std::int32_t largest = 0;
-        for (std::int32_t i = 0; i < type->BitEnumCount(); ++i)
-          largest = std::max(largest, type->BitEnumAt(i)->Value());
-        EXPECT_EQ(type->MaxBitValue(), largest) << spec.name;
+  std::map<std::string_view, std::set<std::int32_t>> seen;
+  auto collect = [&] {
+    for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
+                           rangeVariables(), reservedVariables()})
+      for (const VariableSpec& spec : catalogue) {
+        if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
+        host.session.computeVariable(spec.name);
+        Ref<host::IVarType> type = host.variable(spec.name)->Type();
+        if (spec.kind == Kind::Enumerated)
+          for (std::int32_t value : enumValues(type)) seen[spec.name].insert(value);
+        else
+          for (std::int32_t i = 0; i < type->BitEnumCount(); ++i)
+            seen[spec.name].insert(type->BitEnumAt(i)->Value());
       }
+  };
+  collect();
+  for (const auto& [name, value] : everyEntry) host.session.setValue(name, value);
+  collect();
+
+  for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
+                         rangeVariables(), reservedVariables()})
+    for (const VariableSpec& spec : catalogue) {
+      if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
+      Ref<host::IVarType> type = host.variable(spec.name)->Type();
+      const std::set<std::int32_t>& values = seen[spec.name];
+      ASSERT_FALSE(values.empty()) << spec.name;
+      const auto above = aboveEveryEntry.find(spec.name);
+      const std::int32_t largest =
+          above != aboveEveryEntry.end() ? above->second : *values.rbegin();
+      if (above != aboveEveryEntry.end()) {
+        EXPECT_LT(*values.rbegin(), largest) << spec.name;
+      }
+      if (spec.kind == Kind::Enumerated)
+        EXPECT_EQ(type->MaxEnumValue(), largest) << spec.name;
+      else
+        EXPECT_EQ(type->MaxBitValue(), largest) << spec.name;
     }
 }
 

@@ -1,0 +1,258 @@
+// The simulated transmitter behind the HART-IP server, on the loopback interface, read by our
+// client and by hand-made messages.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <thread>
+
+#include "driver/dd_data_model.h"
+#include "hart/frame.h"
+#include "hart/hart_ip.h"
+#include "hart/status.h"
+#include "simulator/transmitter.h"
+#include "tests/wire/device.h"
+#include "tools/default_values.h"
+#include "transport/hart_ip_client.h"
+#include "transport/hart_ip_server.h"
+
+extern char** environ;
+
+namespace {
+
+namespace ip = hart::ip;
+using hart::ErrorCode;
+using transport::Milliseconds;
+using transport::Protocol;
+using wire_test::hex;
+
+const hart::Bytes kPoll = hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(0), 0, {}}).value();
+
+// Waits (a bounded number of short sleeps) for a condition to hold.
+template <class Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(Milliseconds(10));
+  }
+  return condition();
+}
+
+class Server : public ::testing::Test {
+ protected:
+  Server() : device(platform::make<driver::DDDataModel>(), ddhost::defaultValues().entries(), still()) {}
+
+  static simulator::Options still() {
+    simulator::Options o;
+    o.moving = false;
+    return o;
+  }
+
+  void start(transport::ServerOptions options = {}) {
+    options.port = 0;
+    server = std::make_unique<transport::HartIpServer>(device, options);
+    ASSERT_TRUE(server->start());
+  }
+
+  hart::Result<std::unique_ptr<transport::HartIpClient>> client(Protocol protocol,
+                                                                std::uint32_t timer = 60000) {
+    transport::HartIpOptions o;
+    o.port = server->port();
+    o.protocol = protocol;
+    o.inactivityCloseTimer = timer;
+    o.messageTimeout = Milliseconds(2000);
+    return transport::HartIpClient::open(o);
+  }
+
+  simulator::Transmitter device;
+  std::unique_ptr<transport::HartIpServer> server;
+};
+
+TEST_F(Server, TwoClientsAtOnceOverTcpAndUdp) {
+  start();
+  auto tcp = client(Protocol::Tcp);
+  auto udp = client(Protocol::Udp);
+  ASSERT_TRUE(tcp) << tcp.error().message;
+  ASSERT_TRUE(udp) << udp.error().message;
+  EXPECT_TRUE(eventually([&] { return server->sessions() == 2; }));
+  for (auto* c : {&*tcp, &*udp}) {
+    auto reply = (*c)->exchange(kPoll, Milliseconds(2000));
+    ASSERT_TRUE(reply) << reply.error().message;
+    auto frame = hart::decodeFrame(*reply);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(hart::ByteSpan(frame->data).subspan(2).size(), 12u);
+    EXPECT_EQ(frame->data[3], 17);  // manufacturer id
+  }
+  (*tcp)->close();
+  (*udp)->close();
+  EXPECT_TRUE(eventually([&] { return server->sessions() == 0; }));
+}
+
+TEST_F(Server, RefusesASessionBeyondItsLimitAndAdjustsTheTimer) {
+  transport::ServerOptions options;
+  options.maxSessions = 1;
+  options.maxInactivityTimer = 30000;
+  start(options);
+  auto first = client(Protocol::Tcp, 90000);
+  ASSERT_TRUE(first);
+  EXPECT_EQ((*first)->inactivityCloseTimer(), 30000u);
+  EXPECT_FALSE((*first)->warning().empty());
+  auto second = client(Protocol::Udp);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().code, ErrorCode::SessionRefused);
+}
+
+TEST_F(Server, ASilentDeviceSendsNothing) {
+  start();
+  auto c = client(Protocol::Udp);
+  ASSERT_TRUE(c);
+  simulator::Faults faults;
+  faults.silent = 1;
+  device.setFaults(faults);
+  auto reply = (*c)->exchange(kPoll, Milliseconds(100));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().code, ErrorCode::NoReply);
+  EXPECT_TRUE((*c)->exchange(kPoll, Milliseconds(2000)));
+}
+
+// A raw TCP peer: messages written by hand, answers read back.
+class RawTcp {
+ public:
+  explicit RawTcp(std::uint16_t port) : socket_(io_) {
+    socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+  }
+  void send(const hart::Bytes& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // The next message, or nothing when the server closed the connection.
+  std::optional<ip::Message> receive() {
+    std::array<std::uint8_t, 8> header{};
+    std::error_code ec;
+    asio::read(socket_, asio::buffer(header), ec);
+    if (ec) return std::nullopt;
+    const std::size_t count = header[6] << 8 | header[7];
+    hart::Bytes all(header.begin(), header.end());
+    all.resize(count);
+    asio::read(socket_, asio::buffer(all.data() + 8, count - 8), ec);
+    if (ec) return std::nullopt;
+    return ip::decodeMessage(all).value();
+  }
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_;
+};
+
+hart::Bytes request(ip::MessageId id, std::uint16_t sequence, const hart::Bytes& body = {}) {
+  return ip::encodeMessage({ip::kVersion, ip::MessageType::Request, id, 0, sequence, 0}, body)
+      .value();
+}
+
+TEST_F(Server, AMalformedMessageIsAnsweredAndTheSessionGoesOn) {
+  start();
+  RawTcp raw(server->port());
+  raw.send(request(ip::MessageId::TokenPassingPdu, 1, kPoll));  // before the session
+  auto early = raw.receive();
+  ASSERT_TRUE(early);
+  EXPECT_EQ(early->header.type, ip::MessageType::Error);
+
+  raw.send(request(ip::MessageId::SessionInitiate, 2, hex("01 00 00 EA 60")));
+  auto opened = raw.receive();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->header.type, ip::MessageType::Response);
+  EXPECT_EQ(opened->header.status, 0);
+  EXPECT_EQ(opened->header.sequence, 2);
+  EXPECT_EQ(opened->body, hex("01 00 00 EA 60"));
+
+  struct Case {
+    const char* what;
+    const char* bytes;
+    std::uint8_t status;
+  };
+  const Case malformed[] = {
+      {"version 2", "02 00 02 00 00 03 00 08", ip::session_status::kVersionNotSupported},
+      {"message id 9", "01 00 09 00 00 04 00 08", hart::response::kInvalidSelection},
+      {"a second session initiate", "01 00 00 00 00 05 00 0A 01 00",
+       ip::session_status::kSessionExists},
+  };
+  for (const Case& c : malformed) {
+    raw.send(hex(c.bytes));
+    auto answer = raw.receive();
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->header.status, c.status) << c.what;
+  }
+  raw.send(request(ip::MessageId::TokenPassingPdu, 6, kPoll));
+  auto reply = raw.receive();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->header.type, ip::MessageType::Response);
+  EXPECT_EQ(reply->header.sequence, 6);
+  EXPECT_EQ(hart::decodeFrame(reply->body)->command, 0);
+
+  raw.send(request(ip::MessageId::SessionClose, 7));
+  auto closed = raw.receive();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->header.id, ip::MessageId::SessionClose);
+  EXPECT_FALSE(raw.receive());  // and the connection ends
+}
+
+TEST_F(Server, TheInactivityTimerClosesAnIdleSession) {
+  start();
+  RawTcp raw(server->port());
+  raw.send(request(ip::MessageId::SessionInitiate, 0, hex("01 00 00 00 64")));  // 100 ms
+  ASSERT_TRUE(raw.receive());
+  EXPECT_TRUE(eventually([&] { return server->sessions() == 1; }));
+  EXPECT_FALSE(raw.receive());  // closed by the server after 100 ms
+  EXPECT_TRUE(eventually([&] { return server->sessions() == 0; }));
+
+  // A client that keeps it alive keeps it.
+  auto c = client(Protocol::Udp, 100);
+  ASSERT_TRUE(c);
+  std::this_thread::sleep_for(Milliseconds(300));
+  EXPECT_TRUE((*c)->exchange(kPoll, Milliseconds(2000)));
+}
+
+// `ddhost serve` itself: it announces its port, serves, and stops cleanly on Ctrl-C.
+TEST(DdhostServe, ServesUntilInterrupted) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  FILE* lines = fdopen(out[0], "r");
+  char line[512] = {};
+  ASSERT_TRUE(fgets(line, sizeof line, lines)) << "ddhost serve printed nothing";
+  const std::string first(line);
+  const std::size_t colon = first.find("127.0.0.1:");
+  ASSERT_NE(colon, std::string::npos) << first;
+  const int port = std::stoi(first.substr(colon + 10));
+
+  transport::HartIpOptions o;
+  o.port = static_cast<std::uint16_t>(port);
+  auto c = transport::HartIpClient::open(o);
+  ASSERT_TRUE(c) << c.error().message;
+  auto reply = (*c)->exchange(kPoll, Milliseconds(2000));
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(hart::decodeFrame(*reply)->data[3], 17);
+
+  kill(pid, SIGINT);
+  int status = 0;
+  bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fgets(line, sizeof line, lines));
+  EXPECT_STREQ(line, "stopped; every session closed\n");
+  fclose(lines);
+  EXPECT_FALSE((*c)->exchange(kPoll, Milliseconds(500)));
+}
+
+}  // namespace
