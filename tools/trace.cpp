@@ -267,11 +267,6 @@ int writeTrace(refhost::Session& session, const std::string& operation, const st
                bool json, std::ostream& out) {
   const Operation* op = &knownOperation(operation);
   const std::string itemName = op->init ? std::string() : name;
-  if (op->kind)
-    requireItem(session, itemName, *op->kind);
-  else if (!op->init)
-    throw UsageError("no write-as-one relation named " + quotedPrintable(itemName) +
-                     "; the driver describes no write-as-one relations");
 
   refhost::CallRecorder& recorder = session.recorder();
   recorder.stop();
@@ -319,9 +314,15 @@ int writeTrace(refhost::Session& session, const std::string& operation, const st
 int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
              const std::string& operation, const std::string& name, bool json, std::ostream& out,
              std::ostream& err) {
-  knownOperation(operation);
+  const Operation& op = knownOperation(operation);
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
+  // The driver leaves an unknown name alone, as it must; a person who typed it is told.
+  if (op.kind)
+    requireItem(device.session(), name, *op.kind);
+  else if (!op.init)
+    throw UsageError("no write-as-one relation named " + quotedPrintable(name) +
+                     "; the driver describes no write-as-one relations");
   return writeTrace(device.session(), operation, name, json, out);
 }
 
