@@ -12,7 +12,7 @@
 
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 using platform::Variant;
 
 std::unique_ptr<refhost::Session> preparedSession() {

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (preambles < size && data[preambles] == 0xFF) ++preambles;
   if (hart::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(preambles), bytes.end()) != *again)
     std::abort();
-  const hart::Frame request{hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1,
-                            {}};
+  const hart::Frame request{
+      hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1, {}};
   (void)hart::matchReply(*frame, request);
   return 0;
 }

@@ -57,16 +57,16 @@ const Fixture& fixture() {
                          variable("hardware_revision", DataKind::Unsigned, 1, 0xF8),
                          variable("physical_signaling_code", DataKind::Unsigned, 1, 0x07),
                          variable("device_id", DataKind::Unsigned, 3)}));
-    out.transactions.push_back(transaction(
-        {}, {variable("tag", DataKind::PackedAscii, 8),
-             variable("descriptor", DataKind::PackedAscii, 16), variable("date", DataKind::Date, 3)}));
+    out.transactions.push_back(transaction({}, {variable("tag", DataKind::PackedAscii, 8),
+                                                variable("descriptor", DataKind::PackedAscii, 16),
+                                                variable("date", DataKind::Date, 3)}));
     out.transactions.push_back(transaction(
         {variable("index", DataKind::Unsigned, 1, 0, true, true)},
         {variable("index", DataKind::Unsigned, 1), variable("unit", DataKind::Unsigned, 1),
          variable("serial", DataKind::PackedAscii, 11)}));
     out.transactions.push_back(transaction(
-        {}, {variable("units", DataKind::Unsigned, 1, 0, true), variable("upper", DataKind::Float, 4),
-             variable("text", DataKind::Ascii, 5)}));
+        {}, {variable("units", DataKind::Unsigned, 1, 0, true),
+             variable("upper", DataKind::Float, 4), variable("text", DataKind::Ascii, 5)}));
     for (const auto& t : out.transactions) {
       hostcomm::Data sent;
       for (const auto& field : t.request->fields)
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fixture& f = fixture();
   const std::size_t pick = data[0] % f.transactions.size();
   const hart::ByteSpan bytes(data + 1, size - 1);
-  hart::Result<hostcomm::Reply> reply = hostcomm::decodeReply(f.transactions[pick], bytes,
-                                                              f.sent[pick]);
+  hart::Result<hostcomm::Reply> reply =
+      hostcomm::decodeReply(f.transactions[pick], bytes, f.sent[pick]);
   if (reply && !reply->statusOnly && bytes.size() < f.transactions[pick].reply->size) std::abort();
   for (const hart::DataKind kind : {DataKind::Unsigned, DataKind::Float, DataKind::Ascii,
                                     DataKind::PackedAscii, DataKind::Date})

@@ -60,8 +60,8 @@ Result<Bytes> encodePacked(const FieldType& type, const WireValue& value) {
 Result<Bytes> encodeDate(const WireValue& value) {
   const auto* date = as<Date>(value);
   if (!date) return notEncodable("a DATE field needs a date");
-  if (date->day < 1 || date->day > 31 || date->month < 1 || date->month > 12 ||
-      date->year < 1900 || date->year > 1900 + 255)
+  if (date->day < 1 || date->day > 31 || date->month < 1 || date->month > 12 || date->year < 1900 ||
+      date->year > 1900 + 255)
     return notEncodable(formatDate(*date) + " is not a date the wire can carry (1900-2155)");
   return Bytes{static_cast<std::uint8_t>(date->day), static_cast<std::uint8_t>(date->month),
                static_cast<std::uint8_t>(date->year - 1900)};
@@ -97,11 +97,16 @@ Error unsupported(const FieldType& type) {
 
 std::size_t fieldWidth(const FieldType& type) {
   switch (type.kind) {
-    case DataKind::Unsigned: return type.size;
-    case DataKind::Float: return 4;
-    case DataKind::Ascii: return type.size;
-    case DataKind::PackedAscii: return packedWidth(type.size);
-    case DataKind::Date: return 3;
+    case DataKind::Unsigned:
+      return type.size;
+    case DataKind::Float:
+      return 4;
+    case DataKind::Ascii:
+      return type.size;
+    case DataKind::PackedAscii:
+      return packedWidth(type.size);
+    case DataKind::Date:
+      return 3;
   }
   return 0;
 }
@@ -109,11 +114,16 @@ std::size_t fieldWidth(const FieldType& type) {
 Result<Bytes> encodeField(const FieldType& type, const WireValue& value) {
   if (!supported(type)) return unsupported(type);
   switch (type.kind) {
-    case DataKind::Unsigned: return encodeUnsigned(type, value);
-    case DataKind::Float: return encodeFloat(value);
-    case DataKind::Ascii: return encodeAscii(type, value);
-    case DataKind::PackedAscii: return encodePacked(type, value);
-    case DataKind::Date: return encodeDate(value);
+    case DataKind::Unsigned:
+      return encodeUnsigned(type, value);
+    case DataKind::Float:
+      return encodeFloat(value);
+    case DataKind::Ascii:
+      return encodeAscii(type, value);
+    case DataKind::PackedAscii:
+      return encodePacked(type, value);
+    case DataKind::Date:
+      return encodeDate(value);
   }
   return notEncodable("unknown field kind");
 }
@@ -126,11 +136,16 @@ Result<WireValue> decodeField(const FieldType& type, ByteSpan bytes) {
                                               " bytes has only " + std::to_string(bytes.size())};
   bytes = bytes.first(width);
   switch (type.kind) {
-    case DataKind::Unsigned: return WireValue{readUnsigned(bytes)};
-    case DataKind::Float: return WireValue{readFloat(bytes)};
-    case DataKind::Ascii: return WireValue{latin1Text(bytes)};
-    case DataKind::PackedAscii: return WireValue{unpackAscii(bytes, type.size)};
-    case DataKind::Date: return WireValue{Date{bytes[0], bytes[1], 1900 + bytes[2]}};
+    case DataKind::Unsigned:
+      return WireValue{readUnsigned(bytes)};
+    case DataKind::Float:
+      return WireValue{readFloat(bytes)};
+    case DataKind::Ascii:
+      return WireValue{latin1Text(bytes)};
+    case DataKind::PackedAscii:
+      return WireValue{unpackAscii(bytes, type.size)};
+    case DataKind::Date:
+      return WireValue{Date{bytes[0], bytes[1], 1900 + bytes[2]}};
   }
   return Error{ErrorCode::UnknownKind, "unknown field kind"};
 }

@@ -93,10 +93,9 @@ Result<Frame> decodeFrame(ByteSpan bytes) {
                  "the delimiter " + toHex(bytes.subspan(start, 1)) +
                      " announces expansion bytes, which this host does not speak"};
   const std::uint8_t type = delimiter & kFrameTypeBits;
-  if ((delimiter & kPhysicalLayerBits) ||
-      (type != static_cast<std::uint8_t>(FrameType::Burst) &&
-       type != static_cast<std::uint8_t>(FrameType::Request) &&
-       type != static_cast<std::uint8_t>(FrameType::Reply)))
+  if ((delimiter & kPhysicalLayerBits) || (type != static_cast<std::uint8_t>(FrameType::Burst) &&
+                                           type != static_cast<std::uint8_t>(FrameType::Request) &&
+                                           type != static_cast<std::uint8_t>(FrameType::Reply)))
     return Error{ErrorCode::WrongDelimiter,
                  "the delimiter " + toHex(bytes.subspan(start, 1)) +
                      " is none of request (02/82), reply (06/86) or burst (01/81)"};
@@ -152,9 +151,8 @@ Result<ReplyStatus> matchReply(const Frame& reply, const Frame& request) {
   if (reply.address.primaryMaster != request.address.primaryMaster)
     return Error{ErrorCode::AddressNotOurs, "a reply to the other master"};
   if (reply.command != request.command)
-    return Error{ErrorCode::CommandMismatch, "a reply to command " +
-                                                 std::to_string(reply.command) + ", not " +
-                                                 std::to_string(request.command)};
+    return Error{ErrorCode::CommandMismatch, "a reply to command " + std::to_string(reply.command) +
+                                                 ", not " + std::to_string(request.command)};
   if (reply.data.size() < 2)
     return Error{ErrorCode::NoStatusBytes,
                  "a reply of " + std::to_string(reply.data.size()) +

@@ -29,34 +29,50 @@ bool isWarning(std::uint8_t status) {
 
 std::string describeSessionStatus(std::uint8_t status) {
   switch (status) {
-    case session_status::kSuccess: return "success";
-    case session_status::kInvalidMasterType: return "invalid master type";
-    case session_status::kTooFewDataBytes: return "too few data bytes";
-    case session_status::kTimerAdjusted: return "inactivity timer set to the nearest possible value";
-    case session_status::kVersionNotSupported: return "version not supported";
-    case session_status::kNoSessionAvailable: return "all available sessions in use";
-    case session_status::kSessionExists: return "session already established";
+    case session_status::kSuccess:
+      return "success";
+    case session_status::kInvalidMasterType:
+      return "invalid master type";
+    case session_status::kTooFewDataBytes:
+      return "too few data bytes";
+    case session_status::kTimerAdjusted:
+      return "inactivity timer set to the nearest possible value";
+    case session_status::kVersionNotSupported:
+      return "version not supported";
+    case session_status::kNoSessionAvailable:
+      return "all available sessions in use";
+    case session_status::kSessionExists:
+      return "session already established";
   }
   return "status " + std::to_string(status);
 }
 
 const char* messageTypeName(MessageType type) {
   switch (type) {
-    case MessageType::Request: return "request";
-    case MessageType::Response: return "response";
-    case MessageType::Publish: return "publish";
-    case MessageType::Error: return "error";
-    case MessageType::Nak: return "NAK";
+    case MessageType::Request:
+      return "request";
+    case MessageType::Response:
+      return "response";
+    case MessageType::Publish:
+      return "publish";
+    case MessageType::Error:
+      return "error";
+    case MessageType::Nak:
+      return "NAK";
   }
   return "unknown";
 }
 
 const char* messageIdName(MessageId id) {
   switch (id) {
-    case MessageId::SessionInitiate: return "session initiate";
-    case MessageId::SessionClose: return "session close";
-    case MessageId::KeepAlive: return "keep alive";
-    case MessageId::TokenPassingPdu: return "token-passing PDU";
+    case MessageId::SessionInitiate:
+      return "session initiate";
+    case MessageId::SessionClose:
+      return "session close";
+    case MessageId::KeepAlive:
+      return "keep alive";
+    case MessageId::TokenPassingPdu:
+      return "token-passing PDU";
   }
   return "unknown";
 }
@@ -79,8 +95,8 @@ Result<Bytes> encodeMessage(const Header& header, ByteSpan body) {
 
 Result<Header> decodeHeader(ByteSpan bytes) {
   if (bytes.size() < kHeaderSize)
-    return Error{ErrorCode::ShortMessage, "a HART-IP header needs 8 bytes; " +
-                                              std::to_string(bytes.size()) + " arrived"};
+    return Error{ErrorCode::ShortMessage,
+                 "a HART-IP header needs 8 bytes; " + std::to_string(bytes.size()) + " arrived"};
   if (bytes[0] != kVersion)
     return Error{ErrorCode::BadVersion,
                  "HART-IP version " + std::to_string(bytes[0]) + " (this host speaks 1)"};
@@ -96,8 +112,8 @@ Result<Header> decodeHeader(ByteSpan bytes) {
   header.sequence = static_cast<std::uint16_t>(readUnsigned(bytes.subspan(4, 2)));
   header.byteCount = static_cast<std::uint16_t>(readUnsigned(bytes.subspan(6, 2)));
   if (header.byteCount < kHeaderSize)
-    return Error{ErrorCode::BadByteCount, "byte count " + std::to_string(header.byteCount) +
-                                              " is smaller than the header"};
+    return Error{ErrorCode::BadByteCount,
+                 "byte count " + std::to_string(header.byteCount) + " is smaller than the header"};
   return header;
 }
 
@@ -122,8 +138,8 @@ Bytes encodeSessionInitiate(const SessionInitiate& body) {
 
 Result<SessionInitiate> decodeSessionInitiate(ByteSpan body) {
   if (body.size() < 5)
-    return Error{ErrorCode::BadBody, "a session initiate body has 5 bytes, not " +
-                                         std::to_string(body.size())};
+    return Error{ErrorCode::BadBody,
+                 "a session initiate body has 5 bytes, not " + std::to_string(body.size())};
   return SessionInitiate{body[0], readUnsigned(body.subspan(1, 4))};
 }
 

@@ -16,7 +16,13 @@ inline constexpr std::uint16_t kDefaultPort = 5094;
 inline constexpr std::uint8_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 8;
 
-enum class MessageType : std::uint8_t { Request = 0, Response = 1, Publish = 2, Error = 3, Nak = 15 };
+enum class MessageType : std::uint8_t {
+  Request = 0,
+  Response = 1,
+  Publish = 2,
+  Error = 3,
+  Nak = 15
+};
 enum class MessageId : std::uint8_t {
   SessionInitiate = 0,
   SessionClose = 1,

@@ -32,8 +32,8 @@ std::string unpackAscii(ByteSpan bytes, std::size_t characters) {
   std::string out;
   const std::size_t groups = bytes.size() / 3;
   for (std::size_t g = 0; g < groups && out.size() < characters; ++g) {
-    const std::uint32_t bits = std::uint32_t{bytes[g * 3]} << 16 |
-                               std::uint32_t{bytes[g * 3 + 1]} << 8 | bytes[g * 3 + 2];
+    const std::uint32_t bits =
+        std::uint32_t{bytes[g * 3]} << 16 | std::uint32_t{bytes[g * 3 + 1]} << 8 | bytes[g * 3 + 2];
     for (int i = 3; i >= 0 && out.size() < characters; --i) {
       const unsigned six = bits >> (6 * i) & 0x3F;
       // Codes 0x00-0x1F stand for 0x40-0x5F ('@' to '_'), codes 0x20-0x3F for themselves.

@@ -20,24 +20,24 @@ enum class ErrorCode {
   NotAReply,          // a request or burst frame where a reply was expected
   NoStatusBytes,      // a reply without its response code and device status bytes
   // data fields
-  DataTooShort,     // fewer data bytes than the transaction describes
-  IndexMismatch,    // the reply carries another array element than the request asked for
-  ConstantMismatch, // a constant field that holds another value
+  DataTooShort,       // fewer data bytes than the transaction describes
+  IndexMismatch,      // the reply carries another array element than the request asked for
+  ConstantMismatch,   // a constant field that holds another value
   ValueNotEncodable,  // a value that does not fit its field (range, mask, characters, type)
-  UnboundItem,      // a field without a variable (an index that selects no element)
-  UnknownKind,      // a variable type the wire has no encoding for
+  UnboundItem,        // a field without a variable (an index that selects no element)
+  UnknownKind,        // a variable type the wire has no encoding for
   // HART-IP
-  ShortMessage,       // fewer bytes than the header or its byte count
-  BadVersion,         // a protocol version we do not speak
-  BadMessageType,     // a message type we do not know
-  BadMessageId,       // a message id we do not know
-  BadByteCount,       // a byte count smaller than the header or larger than the bytes
-  BadBody,            // a body of the wrong size for its message
-  SessionRefused,     // the server refused the session
+  ShortMessage,    // fewer bytes than the header or its byte count
+  BadVersion,      // a protocol version we do not speak
+  BadMessageType,  // a message type we do not know
+  BadMessageId,    // a message id we do not know
+  BadByteCount,    // a byte count smaller than the header or larger than the bytes
+  BadBody,         // a body of the wrong size for its message
+  SessionRefused,  // the server refused the session
   // transports
-  NoReply,          // nothing came back in time
-  ConnectionLost,   // the connection closed or failed
-  Unavailable,      // the peer could not be reached
+  NoReply,         // nothing came back in time
+  ConnectionLost,  // the connection closed or failed
+  Unavailable,     // the peer could not be reached
 };
 
 const char* errorCodeName(ErrorCode code) noexcept;
@@ -51,7 +51,7 @@ struct Error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : state_(std::move(value)) {}      // NOLINT: implicit by design
   Result(Error error) : state_(std::move(error)) {}  // NOLINT
   Result(ErrorCode code, std::string message) : state_(Error{code, std::move(message)}) {}
 

@@ -208,9 +208,8 @@ hart::Result<Reply> decodeReply(const TransactionLayout& transaction, hart::Byte
       if (!got.item.isConstant && got.item.variable == asked.item.variable &&
           !(got.value == asked.value))
         return hart::Error{ErrorCode::IndexMismatch,
-                           "the reply carries " + asked.item.variable + " " +
-                               got.value.describe() + ", the request asked for " +
-                               asked.value.describe()};
+                           "the reply carries " + asked.item.variable + " " + got.value.describe() +
+                               ", the request asked for " + asked.value.describe()};
   }
   reply.data = std::move(*data);
   return reply;

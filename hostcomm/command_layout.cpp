@@ -30,8 +30,7 @@ hart::Result<Layout> directionLayout(const host::Ref<host::IDataItemList>& list,
                                " has no variable (the transaction's index selects no element)"};
       item.variable = ref->Name();
       hart::Result<VariableType> type = host.type(item.variable);
-      if (!type)
-        return hart::Error{type.error().code, item.variable + ": " + type.error().message};
+      if (!type) return hart::Error{type.error().code, item.variable + ": " + type.error().message};
       item.type = type->field;
       item.hostKind = type->hostKind;
       item.mask = static_cast<std::uint32_t>(data->Mask());
@@ -69,7 +68,8 @@ hart::Result<TransactionLayout> transactionLayout(const host::Ref<host::ICommand
     return out;
   }
   std::string known;
-  for (int n : transactionNumbers(command)) known += (known.empty() ? "" : ", ") + std::to_string(n);
+  for (int n : transactionNumbers(command))
+    known += (known.empty() ? "" : ", ") + std::to_string(n);
   return hart::Error{hart::ErrorCode::UnboundItem, name + " has no transaction " +
                                                        std::to_string(transaction) +
                                                        " (transactions: " + known + ")"};

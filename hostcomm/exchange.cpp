@@ -10,8 +10,8 @@ hart::Result<Exchange> exchange(SessionHost& host, transport::Transport& link,
   if (!layout->request) return layout->request.error();
   hart::Result<Data> request = encode(*layout->request, host);
   if (!request) return request.error();
-  const hart::Frame frame{hart::FrameType::Request, to,
-                          static_cast<std::uint8_t>(command.number), request->bytes};
+  const hart::Frame frame{hart::FrameType::Request, to, static_cast<std::uint8_t>(command.number),
+                          request->bytes};
   hart::Result<hart::Bytes> bytes = hart::encodeFrame(frame);
   if (!bytes) return bytes.error();
   hart::Result<hart::Bytes> answer = link.exchange(*bytes, timeout);

@@ -27,7 +27,8 @@ hart::Result<hart::FieldType> fieldTypeOf(std::int32_t hostKind, std::int32_t si
     return hart::FieldType{kind, static_cast<std::size_t>(size < 0 ? 0 : size)};
   };
   switch (hostKind) {
-    case kFloat: return hart::FieldType{DataKind::Float, 4};
+    case kFloat:
+      return hart::FieldType{DataKind::Float, 4};
     case kUnsigned:
     case kEnumerated:
     case kBitEnumerated:
@@ -38,8 +39,10 @@ hart::Result<hart::FieldType> fieldTypeOf(std::int32_t hostKind, std::int32_t si
     case kPackedAscii:
       if (size < 1 || size > 252) break;
       return sized(hostKind == kAscii ? DataKind::Ascii : DataKind::PackedAscii);
-    case kDate: return hart::FieldType{DataKind::Date, 3};
-    default: break;
+    case kDate:
+      return hart::FieldType{DataKind::Date, 3};
+    default:
+      break;
   }
   return hart::Error{hart::ErrorCode::UnknownKind, "no wire encoding for type kind " +
                                                        std::to_string(hostKind) + " of size " +

@@ -26,8 +26,9 @@ hart::Result<Faults> parseFaults(std::string_view json) {
     long long n = 0;
     if (key == "busy" || key == "silent" || key == "corrupt") {
       if (!count(value, 1000000, n)) return bad("\"" + key + "\" takes a count from 0");
-      (key == "busy" ? faults.busy : key == "silent" ? faults.silent : faults.corrupt) =
-          static_cast<int>(n);
+      (key == "busy"     ? faults.busy
+       : key == "silent" ? faults.silent
+                         : faults.corrupt) = static_cast<int>(n);
     } else if (key == "delay_ms") {
       if (!count(value, 600000, n)) return bad("\"delay_ms\" takes milliseconds from 0 to 600000");
       faults.delay = transport::Milliseconds(n);

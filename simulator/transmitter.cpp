@@ -7,9 +7,10 @@
 
 #include "hart/frame.h"
 #include "hart/status.h"
+#include "host/item_kind.h"
+#include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
-#include "model/item_ref.h"
 #include "refhost/recorder.h"
 #include "refhost/session.h"
 #include "simulator/dynamics.h"
@@ -75,7 +76,8 @@ Verdict check(const host::Ref<host::IVarType>& type, const Variant& value) {
       if (high.isNumeric() && v > high.toDouble()) return Verdict::TooHigh;
       return Verdict::Ok;
     }
-    default: return Verdict::Ok;
+    default:
+      return Verdict::Ok;
   }
 }
 
@@ -94,7 +96,7 @@ struct Transmitter::State {
   bool saturated = false;
   bool outOfLimits = false;
   int restarting = 0;
-  bool coldStartPending = false;     // set when the device comes back from a restart
+  bool coldStartPending = false;       // set when the device comes back from a restart
   std::optional<Variant> heldCurrent;  // the loop current before it was fixed
   std::uint64_t step = 0;
   std::optional<Turbidity> turbidity;
@@ -112,10 +114,10 @@ struct Transmitter::State {
   bool locked() const { return number(kLockVariable) != options.unlockCode; }
   void lock() { set(kLockVariable, Variant::i2(0)); }
 
-  hart::Address address() const {
-    return hart::Address::unique(static_cast<std::uint8_t>(number("manufacturer_id")),
-                                 static_cast<std::uint8_t>(number("device_type")),
-                                 static_cast<std::uint32_t>(number("device_id")));
+  // Its long address, from its identity values (none while they are missing).
+  std::optional<hart::Address> address() {
+    hart::Result<hart::Address> own = hostcomm::uniqueAddress(host);
+    return own ? std::optional<hart::Address>(*own) : std::nullopt;
   }
 
   std::uint8_t deviceStatus() const {
@@ -163,18 +165,18 @@ struct Transmitter::State {
     set("meas_analog_value",
         Variant::r4(fixedCurrent ? *fixedCurrent : static_cast<float>(loop.milliamps)));
     saturated = !fixedCurrent && loop.saturated;
-    outOfLimits =
-        pv > number("meas_upper_sensor_limit") || pv < number("meas_lower_sensor_limit");
+    outOfLimits = pv > number("meas_upper_sensor_limit") || pv < number("meas_lower_sensor_limit");
   }
 
   // --- requests ---
 
-  bool addressed(const hart::Frame& frame) const {
+  bool addressed(const hart::Frame& frame) {
     if (!frame.address.isLong)
       return frame.command == 0 && frame.address.pollingAddress == number("polling_address");
     const hart::Address broadcast = hart::Address::unique(0, 0, 0);
     if (frame.command == 11 && frame.address.sameDevice(broadcast)) return true;
-    return frame.address.sameDevice(address());
+    const std::optional<hart::Address> own = address();
+    return own && frame.address.sameDevice(*own);
   }
 
   Outcome read(const hostcomm::CommandInfo& c, const hart::Frame&) {
@@ -291,21 +293,23 @@ struct Transmitter::State {
       if (!entry.item.isConstant && !entry.item.info) values.push_back(&entry);
     if (member && !values.empty()) values.erase(values.begin(), values.end() - 1);
 
-    const bool lockWrite = member && values.size() == 1 && values[0]->item.variable == kLockVariable;
+    const bool lockWrite =
+        member && values.size() == 1 && values[0]->item.variable == kLockVariable;
     if (number("write_protect") == 1) return Outcome::error(response::kWriteProtected);
     if (locked() && !lockWrite) return Outcome::error(response::kAccessRestricted, "locked");
 
     for (const hostcomm::ItemValue* entry : values) {
       switch (check(host.computedType(entry->item.variable), entry->value)) {
-        case Verdict::Ok: break;
+        case Verdict::Ok:
+          break;
         case Verdict::TooHigh:
-          return Outcome::error(lists(c, response::kTooLarge) ? response::kTooLarge
-                                                              : response::kInvalidSelection,
-                                entry->item.variable + " too high");
+          return Outcome::error(
+              lists(c, response::kTooLarge) ? response::kTooLarge : response::kInvalidSelection,
+              entry->item.variable + " too high");
         case Verdict::TooLow:
-          return Outcome::error(lists(c, response::kTooSmall) ? response::kTooSmall
-                                                              : response::kInvalidSelection,
-                                entry->item.variable + " too low");
+          return Outcome::error(
+              lists(c, response::kTooSmall) ? response::kTooSmall : response::kInvalidSelection,
+              entry->item.variable + " too low");
         case Verdict::Invalid:
           return Outcome::error(response::kInvalidSelection, entry->item.variable + " invalid");
       }
@@ -355,7 +359,8 @@ struct Transmitter::State {
       case 35: {
         if (value(0) != number("meas_value_units")) return response::kInvalidSelection;
         const double upper = value(1), lower = value(2);
-        const double high = number("meas_upper_sensor_limit"), low = number("meas_lower_sensor_limit");
+        const double high = number("meas_upper_sensor_limit"),
+                     low = number("meas_lower_sensor_limit");
         const bool lowerOut = lower < low || lower > high, upperOut = upper < low || upper > high;
         if (lowerOut && upperOut) return 13;
         if (lower > high) return 9;
@@ -365,7 +370,8 @@ struct Transmitter::State {
         if (upper - lower < number("meas_minimum_span")) code = 14;
         return std::nullopt;
       }
-      default: return std::nullopt;
+      default:
+        return std::nullopt;
     }
   }
 
@@ -381,9 +387,8 @@ struct Transmitter::State {
     }
     using Handler = Outcome (State::*)(const hostcomm::CommandInfo&, const hart::Frame&);
     static constexpr std::pair<int, Handler> kOwnBehaviour[] = {
-        {11, &State::readWithTag},      {38, &State::resetChangedFlag},
-        {40, &State::fixCurrent},       {42, &State::masterReset},
-        {144, &State::readMember},      {145, &State::writeMember},
+        {11, &State::readWithTag}, {38, &State::resetChangedFlag}, {40, &State::fixCurrent},
+        {42, &State::masterReset}, {144, &State::readMember},      {145, &State::writeMember},
     };
     for (const auto& [number, handler] : kOwnBehaviour)
       if (number == c->number) return (this->*handler)(*c, frame);
@@ -462,10 +467,11 @@ Transmitter::Transmitter(host::Ref<host::IDDDataModel> driver, const Values& val
   refhost::CallRecorder::Pause pause;
   state_->session.prepare();
   for (const auto& [name, value] : values)
-    if (state_->session.findItem(name, model::ItemKind::Variable))
+    if (state_->session.findItem(name, host::ItemKind::Variable))
       state_->session.setValue(name, value);
   const std::int32_t lockState = state_->options.startLocked ? 0 : state_->options.unlockCode;
-  state_->set(kLockVariable, hostcomm::fromWire(hart::WireValue{static_cast<std::uint32_t>(lockState)}));
+  state_->set(kLockVariable,
+              hostcomm::fromWire(hart::WireValue{static_cast<std::uint32_t>(lockState)}));
   state_->session.clearErrors();
 }
 

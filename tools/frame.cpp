@@ -7,6 +7,7 @@
 #include "hart/frame.h"
 #include "hart/status.h"
 #include "host/variable.h"
+#include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
 #include "tools/command.h"
@@ -19,9 +20,12 @@ namespace {
 
 const char* frameTypeText(hart::FrameType type) {
   switch (type) {
-    case hart::FrameType::Request: return "request";
-    case hart::FrameType::Reply: return "reply";
-    case hart::FrameType::Burst: return "burst";
+    case hart::FrameType::Request:
+      return "request";
+    case hart::FrameType::Reply:
+      return "reply";
+    case hart::FrameType::Burst:
+      return "burst";
   }
   return "frame";
 }
@@ -37,15 +41,17 @@ std::string addressText(const hart::Address& a) {
 
 std::string valueText(const platform::Variant& value) {
   switch (value.type()) {
-    case platform::VarType::String: return refhost::quoted(value.asString());
+    case platform::VarType::String:
+      return refhost::quoted(value.asString());
     case platform::VarType::R4:
     case platform::VarType::R8: {
       std::ostringstream s;
       s << std::setprecision(9) << value.toDouble();
       return s.str();
     }
-    default: return value.isNumeric() ? std::to_string(static_cast<long long>(value.toDouble()))
-                                      : value.describe();
+    default:
+      return value.isNumeric() ? std::to_string(static_cast<long long>(value.toDouble()))
+                               : value.describe();
   }
 }
 
@@ -83,7 +89,7 @@ class Printer {
     const hostcomm::Item& item = entry.item;
     std::string out = item.label();
     if (item.mask) {
-      char mask[16];
+      char mask[24];
       std::snprintf(mask, sizeof mask, " (mask %02X)", item.mask);
       out += mask;
     }
@@ -107,7 +113,7 @@ class Printer {
       return hart::describeDeviceStatus(static_cast<std::uint8_t>(number));
     if (item.hostKind != 4) return {};  // enumerations only
     host::Ref<host::IVariable> variable =
-        host_.session().object<host::IVariable>(item.variable, model::ItemKind::Variable);
+        host_.session().object<host::IVariable>(item.variable, host::ItemKind::Variable);
     host::Ref<host::IEnumValue> entry = variable ? variable->Type()->EnumValue(number) : nullptr;
     return entry ? defaultLanguage(entry->Description()) : std::string();
   }
@@ -117,19 +123,13 @@ class Printer {
 };
 
 hart::Address addressFor(const FrameOptions& options, const hostcomm::CommandInfo& command,
-                         refhost::Session& session) {
-  if (options.pollingAddress) return hart::Address::polling(static_cast<std::uint8_t>(*options.pollingAddress));
+                         hostcomm::SessionHost& host) {
+  if (options.pollingAddress)
+    return hart::Address::polling(static_cast<std::uint8_t>(*options.pollingAddress));
   if (command.number == 0) return hart::Address::polling(0);
-  const auto number = [&](const char* name) {
-    const platform::Variant v = session.value(name);
-    if (!v.isNumeric())
-      throw UsageError(std::string("no ") + name +
-                       " to build the long address from; give --address N for a short frame");
-    return static_cast<std::uint32_t>(v.toDouble());
-  };
-  return hart::Address::unique(static_cast<std::uint8_t>(number("manufacturer_id")),
-                               static_cast<std::uint8_t>(number("device_type")),
-                               number("device_id"));
+  hart::Result<hart::Address> address = hostcomm::uniqueAddress(host);
+  if (!address) throw UsageError(address.error().message + "; give --address N for a short frame");
+  return *address;
 }
 
 void printFrame(Printer& print, const hart::Frame& frame, const hart::Bytes& bytes) {
@@ -166,7 +166,7 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
 
   if (!options.decodeHex) {
     if (!request) throw UsageError("cannot build the request: " + request.error().message);
-    const hart::Frame frame{hart::FrameType::Request, addressFor(options, *command, device.session()),
+    const hart::Frame frame{hart::FrameType::Request, addressFor(options, *command, host),
                             static_cast<std::uint8_t>(command->number), request->bytes};
     const hart::Bytes bytes = hart::encodeFrame(frame).value();
     out << title << ", request\n  " << hart::toHex(bytes) << "\n";
@@ -214,8 +214,7 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
       const std::string text = host.responseText(*command, reply->status.responseCode);
       print.data(reply->data, true);
       out << "  response: " << int{reply->status.responseCode} << " "
-          << (text.empty() ? hart::describeResponseCode(reply->status.responseCode) : text)
-          << "\n";
+          << (text.empty() ? hart::describeResponseCode(reply->status.responseCode) : text) << "\n";
     }
   }
   print.line("check byte", hart::ByteSpan(unframed).last(1), "");

@@ -13,7 +13,7 @@ namespace ddhost {
 namespace {
 
 using host::Ref;
-using model::ItemKind;
+using host::ItemKind;
 
 struct KindName {
   ItemKind kind;
@@ -57,13 +57,13 @@ std::string itemName(const Ref<host::IItem>& item) {
 
 std::string kindName(std::int64_t kind) {
   for (const KindName& k : kKindNames)
-    if (model::code(k.kind) == kind) return k.name;
+    if (host::code(k.kind) == kind) return k.name;
   return "kind " + std::to_string(kind);
 }
 
 void requireItem(const refhost::Session& session, const std::string& name, ItemKind kind) {
   if (session.findItem(name, kind)) return;
-  const std::string what = kindName(model::code(kind));
+  const std::string what = kindName(host::code(kind));
   std::string message = "no " + what + " named " + quotedPrintable(name);
 
   std::vector<std::string> otherKinds;

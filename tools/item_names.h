@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/item_ref.h"
+#include "host/item_kind.h"
 
 namespace refhost {
 class Session;
@@ -16,6 +16,6 @@ std::string kindName(std::int64_t kind);
 
 // Raises UsageError when no registered item of `kind` has `name`. The message names the kind,
 // the kinds of the items that do have this name, and the closest names of the kind.
-void requireItem(const refhost::Session& session, const std::string& name, model::ItemKind kind);
+void requireItem(const refhost::Session& session, const std::string& name, host::ItemKind kind);
 
 }  // namespace ddhost

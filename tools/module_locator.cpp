@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/dd_data_model.h"
 #include "platform/server_registry.h"
 #include "resources/module_identity.h"
 
@@ -50,7 +49,7 @@ std::string locate(const std::optional<std::string>& explicitPath,
   }
 
   const platform::ServerRegistry registry = platform::ServerRegistry::user();
-  if (const auto entry = registry.findClass(driver::kDDDataModelClsid)) {
+  if (const auto entry = registry.findClass(resources::kDDDataModelClsid)) {
     if (staleAllowed || isFile(entry->serverPath)) return entry->serverPath;
     throw std::runtime_error("the driver module registered in " + registry.file().string() +
                              " no longer exists: " + entry->serverPath +

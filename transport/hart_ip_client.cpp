@@ -71,12 +71,11 @@ struct HartIpClient::State {
     if (message.header.type == ip::MessageType::Error ||
         message.header.type == ip::MessageType::Nak) {
       const int code = message.body.empty() ? -1 : message.body.front();
-      const std::string what = code == ip::error_code::kSessionClosed ? "session closed"
-                               : code == ip::error_code::kPrimarySessionUnavailable
-                                   ? "primary session unavailable"
-                               : code == ip::error_code::kServiceUnavailable
-                                   ? "service unavailable"
-                                   : "error " + std::to_string(code);
+      const std::string what =
+          code == ip::error_code::kSessionClosed               ? "session closed"
+          : code == ip::error_code::kPrimarySessionUnavailable ? "primary session unavailable"
+          : code == ip::error_code::kServiceUnavailable        ? "service unavailable"
+                                                               : "error " + std::to_string(code);
       done(hart::Error{ErrorCode::ConnectionLost,
                        "the server answered with an error message: " + what});
       return;
@@ -91,14 +90,14 @@ struct HartIpClient::State {
       if (!parsed) return fail("malformed message from " + peer() + ": " + parsed.error().message);
       incoming.assign(header.begin(), header.end());
       incoming.resize(parsed->byteCount);
-      asio::async_read(*tcp, asio::buffer(incoming.data() + ip::kHeaderSize,
-                                          incoming.size() - ip::kHeaderSize),
-                       [this](std::error_code ec2, std::size_t) {
-                         if (ec2) return lost(ec2);
-                         hart::Result<ip::Message> message = ip::decodeMessage(incoming);
-                         if (message) dispatch(std::move(*message));
-                         readTcp();
-                       });
+      asio::async_read(
+          *tcp, asio::buffer(incoming.data() + ip::kHeaderSize, incoming.size() - ip::kHeaderSize),
+          [this](std::error_code ec2, std::size_t) {
+            if (ec2) return lost(ec2);
+            hart::Result<ip::Message> message = ip::decodeMessage(incoming);
+            if (message) dispatch(std::move(*message));
+            readTcp();
+          });
     });
   }
 
@@ -106,8 +105,7 @@ struct HartIpClient::State {
     incoming.resize(0xFFFF);
     udp->async_receive(asio::buffer(incoming), [this](std::error_code ec, std::size_t size) {
       if (ec) return lost(ec);
-      hart::Result<ip::Message> message =
-          ip::decodeMessage(hart::ByteSpan(incoming.data(), size));
+      hart::Result<ip::Message> message = ip::decodeMessage(hart::ByteSpan(incoming.data(), size));
       if (message) dispatch(std::move(*message));  // a stray datagram is no reply
       readUdp();
     });
@@ -199,16 +197,17 @@ hart::Result<std::unique_ptr<HartIpClient>> HartIpClient::open(const HartIpOptio
     asio::ip::tcp::resolver resolver(s.io);
     auto endpoints = resolver.resolve(options.host, service, ec);
     if (ec)
-      return hart::Error{ErrorCode::Unavailable, "cannot resolve " + s.peer() + ": " + ec.message()};
+      return hart::Error{ErrorCode::Unavailable,
+                         "cannot resolve " + s.peer() + ": " + ec.message()};
     s.tcp.emplace(s.io);
-    asio::async_connect(*s.tcp, endpoints, [connected](std::error_code e, const auto&) {
-      connected->set_value(e);
-    });
+    asio::async_connect(*s.tcp, endpoints,
+                        [connected](std::error_code e, const auto&) { connected->set_value(e); });
   } else {
     asio::ip::udp::resolver resolver(s.io);
     auto endpoints = resolver.resolve(options.host, service, ec);
     if (ec || endpoints.empty())
-      return hart::Error{ErrorCode::Unavailable, "cannot resolve " + s.peer() + ": " + ec.message()};
+      return hart::Error{ErrorCode::Unavailable,
+                         "cannot resolve " + s.peer() + ": " + ec.message()};
     s.udp.emplace(s.io);
     s.udp->connect(endpoints.begin()->endpoint(), ec);
     connected->set_value(ec);
@@ -220,7 +219,8 @@ hart::Result<std::unique_ptr<HartIpClient>> HartIpClient::open(const HartIpOptio
                                                    std::to_string(options.messageTimeout.count()) +
                                                    " ms"};
   if (std::error_code e = connecting.get())
-    return hart::Error{ErrorCode::Unavailable, "cannot connect to " + s.peer() + ": " + e.message()};
+    return hart::Error{ErrorCode::Unavailable,
+                       "cannot connect to " + s.peer() + ": " + e.message()};
   asio::post(s.io, [&s] { s.tcp ? s.readTcp() : s.readUdp(); });
 
   const ip::SessionInitiate asked{static_cast<std::uint8_t>(options.primaryMaster ? 1 : 0),
@@ -232,9 +232,9 @@ hart::Result<std::unique_ptr<HartIpClient>> HartIpClient::open(const HartIpOptio
                        "no session with " + s.peer() + ": " + answer.error().message};
   const std::uint8_t status = answer->header.status;
   if (status != ip::session_status::kSuccess && !ip::isWarning(status))
-    return hart::Error{ErrorCode::SessionRefused, s.peer() + " refused the session: " +
-                                                      ip::describeSessionStatus(status) + " (" +
-                                                      std::to_string(status) + ")"};
+    return hart::Error{ErrorCode::SessionRefused,
+                       s.peer() + " refused the session: " + ip::describeSessionStatus(status) +
+                           " (" + std::to_string(status) + ")"};
   if (ip::isWarning(status)) s.warning = ip::describeSessionStatus(status);
   hart::Result<ip::SessionInitiate> granted = ip::decodeSessionInitiate(answer->body);
   s.grantedTimer = granted ? granted->inactivityCloseTimer : options.inactivityCloseTimer;
@@ -244,14 +244,14 @@ hart::Result<std::unique_ptr<HartIpClient>> HartIpClient::open(const HartIpOptio
 
 hart::Result<hart::Bytes> HartIpClient::exchange(hart::ByteSpan request, Milliseconds timeout) {
   if (state_->closed)
-    return hart::Error{ErrorCode::ConnectionLost, "the session with " + state_->peer() + " is closed"};
+    return hart::Error{ErrorCode::ConnectionLost,
+                       "the session with " + state_->peer() + " is closed"};
   hart::Result<ip::Message> answer = state_->request(
       ip::MessageId::TokenPassingPdu, hart::Bytes(request.begin(), request.end()), timeout);
   if (!answer) return answer.error();
   if (answer->body.empty())
-    return hart::Error{ErrorCode::NoReply,
-                       "the server answered without a frame (status " +
-                           std::to_string(answer->header.status) + ")"};
+    return hart::Error{ErrorCode::NoReply, "the server answered without a frame (status " +
+                                               std::to_string(answer->header.status) + ")"};
   return std::move(answer->body);
 }
 

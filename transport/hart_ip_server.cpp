@@ -21,10 +21,13 @@ namespace {
 // The status an error message carries for what was wrong with a request.
 std::uint8_t statusFor(ErrorCode code) {
   switch (code) {
-    case ErrorCode::BadVersion: return ip::session_status::kVersionNotSupported;
+    case ErrorCode::BadVersion:
+      return ip::session_status::kVersionNotSupported;
     case ErrorCode::BadMessageType:
-    case ErrorCode::BadMessageId: return hart::response::kInvalidSelection;
-    default: return hart::response::kTooFewDataBytes;
+    case ErrorCode::BadMessageId:
+      return hart::response::kInvalidSelection;
+    default:
+      return hart::response::kTooFewDataBytes;
   }
 }
 
@@ -37,7 +40,8 @@ hart::Bytes messageBytes(ip::MessageType type, ip::MessageId id, std::uint8_t st
 
 // One client session, TCP or UDP: what the protocol needs, whatever carries it.
 struct Session {
-  explicit Session(asio::io_context& io, std::string peerName) : timer(io), peer(std::move(peerName)) {}
+  explicit Session(asio::io_context& io, std::string peerName)
+      : timer(io), peer(std::move(peerName)) {}
   virtual ~Session() = default;
   virtual void send(hart::Bytes bytes) = 0;
   virtual void close() = 0;
@@ -88,8 +92,8 @@ struct HartIpServer::State {
     s->timer.async_wait([this, weak = std::weak_ptr<Session>(s)](std::error_code ec) {
       auto session = weak.lock();
       if (ec || !session || session->closed) return;
-      note(*session, "session closed after " + std::to_string(session->inactivity) +
-                         " ms without a message");
+      note(*session,
+           "session closed after " + std::to_string(session->inactivity) + " ms without a message");
       session->close();
       count();
     });
@@ -97,7 +101,7 @@ struct HartIpServer::State {
 
   void refuse(Session& s, const hart::Bytes& raw, const hart::Error& error) {
     const auto id = raw.size() > 2 && raw[2] <= 3 ? static_cast<ip::MessageId>(raw[2])
-                                                   : ip::MessageId::KeepAlive;
+                                                  : ip::MessageId::KeepAlive;
     const std::uint16_t sequence =
         raw.size() >= 6 ? static_cast<std::uint16_t>(raw[4] << 8 | raw[5]) : 0;
     note(s, "malformed message: " + error.message);
@@ -110,10 +114,12 @@ struct HartIpServer::State {
     const ip::Message& m = *parsed;
     if (m.header.type != ip::MessageType::Request) return;  // nothing to answer
     const auto respond = [&](std::uint8_t status, const hart::Bytes& body) {
-      s->send(messageBytes(ip::MessageType::Response, m.header.id, status, m.header.sequence, body));
+      s->send(
+          messageBytes(ip::MessageType::Response, m.header.id, status, m.header.sequence, body));
     };
     switch (m.header.id) {
-      case ip::MessageId::SessionInitiate: return initiate(s, m, respond);
+      case ip::MessageId::SessionInitiate:
+        return initiate(s, m, respond);
       case ip::MessageId::SessionClose:
         respond(0, {});
         if (s->initiated) note(*s, "session closed by the client");
@@ -168,8 +174,8 @@ struct HartIpServer::State {
                                      m.header.sequence, *answer.frame);
     if (answer.delay.count() <= 0) return s->send(std::move(reply));
     auto timer = std::make_shared<asio::steady_timer>(io, answer.delay);
-    timer->async_wait([timer, weak = std::weak_ptr<Session>(s), reply = std::move(reply)](
-                          std::error_code ec) mutable {
+    timer->async_wait([timer, weak = std::weak_ptr<Session>(s),
+                       reply = std::move(reply)](std::error_code ec) mutable {
       auto session = weak.lock();
       if (!ec && session && !session->closed) session->send(std::move(reply));
     });
@@ -202,7 +208,8 @@ struct HartIpServer::State {
       }
       message.assign(header.begin(), header.end());
       message.resize(count);
-      asio::async_read(socket, asio::buffer(message.data() + ip::kHeaderSize, count - ip::kHeaderSize),
+      asio::async_read(socket,
+                       asio::buffer(message.data() + ip::kHeaderSize, count - ip::kHeaderSize),
                        [self = shared_from_this()](std::error_code ec, std::size_t) {
                          if (ec) return self->ended();
                          self->state.handle(self, self->message);
@@ -270,8 +277,8 @@ struct HartIpServer::State {
       std::error_code e;
       const auto remote = socket.remote_endpoint(e);
       auto session = std::make_shared<TcpSession>(
-          *this, std::move(socket), remote.address().to_string() + ":" +
-                                        std::to_string(remote.port()) + " tcp");
+          *this, std::move(socket),
+          remote.address().to_string() + ":" + std::to_string(remote.port()) + " tcp");
       std::erase_if(tcpSessions, [](const auto& s) { return s->closed; });
       tcpSessions.push_back(session);
       session->start();
@@ -303,23 +310,25 @@ struct HartIpServer::State {
 
   void receive() {
     datagram.resize(0xFFFF);
-    udp->async_receive_from(asio::buffer(datagram), from, [this](std::error_code ec, std::size_t n) {
-      if (ec == asio::error::operation_aborted || !udp->is_open()) return;
-      if (!ec) {
-        auto it = udpSessions.find(from);
-        std::shared_ptr<UdpSession> session;
-        if (it != udpSessions.end()) {
-          session = it->second;
-        } else {
-          session = std::make_shared<UdpSession>(*this, from);
-          udpSessions[from] = session;
-        }
-        handle(session, hart::Bytes(datagram.begin(), datagram.begin() + static_cast<std::ptrdiff_t>(n)));
-        // A datagram that opened no session leaves nothing behind.
-        if (!session->initiated) udpSessions.erase(session->endpoint);
-      }
-      receive();
-    });
+    udp->async_receive_from(
+        asio::buffer(datagram), from, [this](std::error_code ec, std::size_t n) {
+          if (ec == asio::error::operation_aborted || !udp->is_open()) return;
+          if (!ec) {
+            auto it = udpSessions.find(from);
+            std::shared_ptr<UdpSession> session;
+            if (it != udpSessions.end()) {
+              session = it->second;
+            } else {
+              session = std::make_shared<UdpSession>(*this, from);
+              udpSessions[from] = session;
+            }
+            handle(session, hart::Bytes(datagram.begin(),
+                                        datagram.begin() + static_cast<std::ptrdiff_t>(n)));
+            // A datagram that opened no session leaves nothing behind.
+            if (!session->initiated) udpSessions.erase(session->endpoint);
+          }
+          receive();
+        });
   }
 
   void shutdown() {
@@ -358,8 +367,8 @@ hart::Result<hart::Done> HartIpServer::start() {
     if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
       return hart::Error{ErrorCode::Unavailable, "cannot listen on " + s.options.address + ":" +
-                                                     std::to_string(s.options.port) + " (tcp): " +
-                                                     ec.message()};
+                                                     std::to_string(s.options.port) +
+                                                     " (tcp): " + ec.message()};
     s.port = s.acceptor->local_endpoint().port();
     asio::ip::udp::endpoint udpEnd(address, s.port);
     s.udp->open(udpEnd.protocol(), ec);
@@ -367,8 +376,8 @@ hart::Result<hart::Done> HartIpServer::start() {
     if (!ec) break;
     if (s.options.port != 0)
       return hart::Error{ErrorCode::Unavailable, "cannot listen on " + s.options.address + ":" +
-                                                     std::to_string(s.port) + " (udp): " +
-                                                     ec.message()};
+                                                     std::to_string(s.port) +
+                                                     " (udp): " + ec.message()};
   }
   if (ec) return hart::Error{ErrorCode::Unavailable, "no free port for both TCP and UDP"};
   s.accept();

@@ -1,9 +1,10 @@
 // The codec against the driver's computed commands with the default device values: frames
 // written out by hand from the byte tables of the description, decoded and encoded.
 
+#include "hostcomm/codec.h"
+
 #include <gtest/gtest.h>
 
-#include "hostcomm/codec.h"
 #include "tests/wire/device.h"
 
 namespace {
@@ -31,7 +32,9 @@ class Codec : public ::testing::Test {
     for (const auto& entry : data.items) out.emplace_back(entry.item.label(), entry.value);
     return out;
   }
-  void set(const std::string& name, const Variant& value) { device.session().setValue(name, value); }
+  void set(const std::string& name, const Variant& value) {
+    device.session().setValue(name, value);
+  }
   Variant value(const std::string& name) { return device.session().value(name); }
 
   wire_test::DefaultDevice device;
@@ -47,11 +50,11 @@ TEST_F(Codec, Command0ReplyWithTheSharedByte) {
   EXPECT_EQ(t.number, 0);
   EXPECT_EQ(t.request->size, 0u);
   const std::string bytes = "00 00 FE 11 95 05 05 02 18 08 00 04 A3 F1";
-  const Values expected = {{"response_code", i2(0)},         {"device_status", i2(0)},
-                           {"constant 254", i2(254)},        {"manufacturer_id", i2(17)},
-                           {"device_type", i2(149)},         {"request_preambles", i2(5)},
-                           {"universal_revision", i2(5)},    {"transmitter_revision", i2(2)},
-                           {"software_revision", i2(24)},    {"hardware_revision", i2(1)},
+  const Values expected = {{"response_code", i2(0)},           {"device_status", i2(0)},
+                           {"constant 254", i2(254)},          {"manufacturer_id", i2(17)},
+                           {"device_type", i2(149)},           {"request_preambles", i2(5)},
+                           {"universal_revision", i2(5)},      {"transmitter_revision", i2(2)},
+                           {"software_revision", i2(24)},      {"hardware_revision", i2(1)},
                            {"physical_signaling_code", i2(0)}, {"device_flags", i2(0)},
                            {"device_id", Variant::i4(304113)}};
   EXPECT_EQ(values(reply(t, bytes).data), expected);

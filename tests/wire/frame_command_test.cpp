@@ -15,11 +15,11 @@ struct FrameRun {
   std::string err;
 };
 
-FrameRun frame(ddhost::FrameOptions options) {
+FrameRun frame(ddhost::FrameOptions options, ddhost::ValueOptions values = {}) {
   ddhost::ModuleOptions module;
   module.module = TARN_DRIVER_MODULE;
   std::ostringstream out, err;
-  const int code = ddhost::runFrame(module, ddhost::ValueOptions{}, options, out, err);
+  const int code = ddhost::runFrame(module, values, options, out, err);
   return {code, out.str(), err.str()};
 }
 
@@ -56,12 +56,16 @@ TEST(FrameCommand, DecodesAReplyWithItsResponseText) {
 }
 
 TEST(FrameCommand, RefusesWhatItCannotUse) {
+  ddhost::ValueOptions empty;
+  empty.noDefaults = true;
+  EXPECT_THROW(frame({"13", std::nullopt, std::nullopt, std::nullopt}, empty), ddhost::UsageError);
+  EXPECT_EQ(frame({"13", std::nullopt, 2, std::nullopt}, empty).code, ddhost::kExitOk);
   EXPECT_THROW(frame({"read_everything", std::nullopt, std::nullopt, std::nullopt}),
                ddhost::UsageError);
   EXPECT_THROW(frame({"1", std::nullopt, std::nullopt, std::string("86 9")}), ddhost::UsageError);
   EXPECT_THROW(frame({"144", 13, std::nullopt, std::nullopt}), ddhost::UsageError);
   const FrameRun corrupt = frame({"1", std::nullopt, std::nullopt,
-                             std::string("86 91 95 04 A3 F1 01 07 08 40 F6 41 47 85 1F 00")});
+                                  std::string("86 91 95 04 A3 F1 01 07 08 40 F6 41 47 85 1F 00")});
   EXPECT_EQ(corrupt.code, ddhost::kExitFailure);
   EXPECT_NE(corrupt.err.find("check byte"), std::string::npos) << corrupt.err;
 }

@@ -1,5 +1,7 @@
 // The HART-IP client against a scripted peer on the loopback interface.
 
+#include "transport/hart_ip_client.h"
+
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
@@ -9,7 +11,6 @@
 
 #include "hart/hart_ip.h"
 #include "tests/wire/device.h"
-#include "transport/hart_ip_client.h"
 
 namespace {
 
@@ -97,9 +98,8 @@ class Peer {
       asio::async_read(*tcp_, asio::buffer(buffer_.data() + 8, buffer_.size() - 8),
                        [this](std::error_code ec2, std::size_t) {
                          if (ec2) return;
-                         handle(buffer_, [this](hart::Bytes out) {
-                           asio::write(*tcp_, asio::buffer(out));
-                         });
+                         handle(buffer_,
+                                [this](hart::Bytes out) { asio::write(*tcp_, asio::buffer(out)); });
                          if (tcp_->is_open()) readTcp();
                        });
     });
@@ -107,13 +107,13 @@ class Peer {
 
   void readUdp() {
     buffer_.resize(0xFFFF);
-    udp_->async_receive_from(asio::buffer(buffer_), from_, [this](std::error_code ec,
-                                                                  std::size_t n) {
-      if (ec) return;
-      handle(hart::ByteSpan(buffer_.data(), n),
-             [this](hart::Bytes out) { udp_->send_to(asio::buffer(out), from_); });
-      readUdp();
-    });
+    udp_->async_receive_from(
+        asio::buffer(buffer_), from_, [this](std::error_code ec, std::size_t n) {
+          if (ec) return;
+          handle(hart::ByteSpan(buffer_.data(), n),
+                 [this](hart::Bytes out) { udp_->send_to(asio::buffer(out), from_); });
+          readUdp();
+        });
   }
 
   Script script_;
@@ -140,9 +140,8 @@ Peer::Answer device(const ip::Message& m) {
   Peer::Answer answer;
   answer.messages.push_back(
       message(ip::MessageType::Publish, ip::MessageId::TokenPassingPdu, 0, 7, hex("01 80")));
-  answer.messages.push_back(
-      message(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 0, m.header.sequence,
-              kReply));
+  answer.messages.push_back(message(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 0,
+                                    m.header.sequence, kReply));
   return answer;
 }
 

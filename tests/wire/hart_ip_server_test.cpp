@@ -1,6 +1,8 @@
 // The simulated transmitter behind the HART-IP server, on the loopback interface, read by our
 // client and by hand-made messages.
 
+#include "transport/hart_ip_server.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +21,6 @@
 #include "tests/wire/device.h"
 #include "tools/default_values.h"
 #include "transport/hart_ip_client.h"
-#include "transport/hart_ip_server.h"
 
 extern char** environ;
 
@@ -31,7 +32,8 @@ using transport::Milliseconds;
 using transport::Protocol;
 using wire_test::hex;
 
-const hart::Bytes kPoll = hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(0), 0, {}}).value();
+const hart::Bytes kPoll =
+    hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(0), 0, {}}).value();
 
 // Waits (a bounded number of short sleeps) for a condition to hold.
 template <class Condition>
@@ -45,7 +47,8 @@ bool eventually(Condition condition) {
 
 class Server : public ::testing::Test {
  protected:
-  Server() : device(platform::make<driver::DDDataModel>(), ddhost::defaultValues().entries(), still()) {}
+  Server()
+      : device(platform::make<driver::DDDataModel>(), ddhost::defaultValues().entries(), still()) {}
 
   static simulator::Options still() {
     simulator::Options o;
@@ -118,6 +121,26 @@ TEST_F(Server, ASilentDeviceSendsNothing) {
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().code, ErrorCode::NoReply);
   EXPECT_TRUE((*c)->exchange(kPoll, Milliseconds(2000)));
+}
+
+TEST_F(Server, ALateReplyIsSkippedByTheNextExchange) {
+  start();
+  auto c = client(Protocol::Tcp);
+  ASSERT_TRUE(c);
+  simulator::Faults faults;
+  faults.delay = Milliseconds(200);
+  device.setFaults(faults);
+  auto late = (*c)->exchange(kPoll, Milliseconds(50));
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error().code, ErrorCode::NoReply);
+  device.setFaults({});
+  const hart::Bytes readPv =
+      hart::encodeFrame({hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1, {}})
+          .value();
+  std::this_thread::sleep_for(Milliseconds(250));  // the late reply to command 0 arrives now
+  auto reply = (*c)->exchange(readPv, Milliseconds(2000));
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(hart::decodeFrame(*reply)->command, 1);
 }
 
 // A raw TCP peer: messages written by hand, answers read back.
@@ -224,7 +247,8 @@ TEST(DdhostServe, ServesUntilInterrupted) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ),
+            0);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   FILE* lines = fdopen(out[0], "r");

@@ -77,28 +77,34 @@ TEST(Frame, RejectsEveryMalformedFrame) {
 }
 
 TEST(Frame, AReplyMustAnswerTheRequest) {
-  const hart::Frame request{hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1,
-                            {}};
+  const hart::Frame request{
+      hart::FrameType::Request, hart::Address::unique(17, 149, 304113), 1, {}};
   struct Case {
     const char* what;
     hart::Frame reply;
     ErrorCode code;
   };
   const Case cases[] = {
-      {"request echoed", {hart::FrameType::Request, request.address, 1, hex("00 00")},
+      {"request echoed",
+       {hart::FrameType::Request, request.address, 1, hex("00 00")},
        ErrorCode::NotAReply},
-      {"burst frame", {hart::FrameType::Burst, request.address, 1, hex("00 00")},
+      {"burst frame",
+       {hart::FrameType::Burst, request.address, 1, hex("00 00")},
        ErrorCode::NotAReply},
-      {"other device", {hart::FrameType::Reply, hart::Address::unique(17, 149, 1), 1, hex("00 00")},
+      {"other device",
+       {hart::FrameType::Reply, hart::Address::unique(17, 149, 1), 1, hex("00 00")},
        ErrorCode::AddressNotOurs},
       {"other master",
        {hart::FrameType::Reply, hart::Address::unique(17, 149, 304113, false), 1, hex("00 00")},
        ErrorCode::AddressNotOurs},
-      {"short address", {hart::FrameType::Reply, hart::Address::polling(0), 1, hex("00 00")},
+      {"short address",
+       {hart::FrameType::Reply, hart::Address::polling(0), 1, hex("00 00")},
        ErrorCode::AddressNotOurs},
-      {"other command", {hart::FrameType::Reply, request.address, 2, hex("00 00")},
+      {"other command",
+       {hart::FrameType::Reply, request.address, 2, hex("00 00")},
        ErrorCode::CommandMismatch},
-      {"one status byte", {hart::FrameType::Reply, request.address, 1, hex("00")},
+      {"one status byte",
+       {hart::FrameType::Reply, request.address, 1, hex("00")},
        ErrorCode::NoStatusBytes},
   };
   for (const Case& c : cases) {
@@ -180,8 +186,8 @@ TEST(DataField, RefusesValuesOutsideTheField) {
 }
 
 TEST(HartIp, EncodesAndDecodesMessages) {
-  const hart::ip::Header initiate{1, hart::ip::MessageType::Request,
-                                  hart::ip::MessageId::SessionInitiate, 0, 1, 0};
+  const hart::ip::Header initiate{
+      1, hart::ip::MessageType::Request, hart::ip::MessageId::SessionInitiate, 0, 1, 0};
   const hart::Bytes body = hart::ip::encodeSessionInitiate({1, 60000});
   EXPECT_EQ(body, hex("01 00 00 EA 60"));
   const hart::Bytes message = hart::ip::encodeMessage(initiate, body).value();

@@ -120,7 +120,7 @@ TEST_F(MethodPaths, LoopTest) {
     EXPECT_EQ(host.session().value("meas_analog_value"), Variant::r4(mA));
   }
   assign("meas_analog_value", Variant::r4(22.0f));
-  EXPECT_EQ(send(40), 3);  // shown, and the loop asks again
+  EXPECT_EQ(send(40), 3);                          // shown, and the loop asks again
   assign("meas_analog_value", Variant::r4(0.0f));  // leave_fixed_current_mode
   EXPECT_EQ(send(40), 0);
   EXPECT_FALSE(status & 0x08);

@@ -1,12 +1,13 @@
 // The simulated transmitter through real frames: request bytes in, reply bytes out, with the
 // default device configuration held still.
 
+#include "simulator/transmitter.h"
+
 #include <gtest/gtest.h>
 
 #include "driver/dd_data_model.h"
 #include "hart/frame.h"
 #include "hart/numbers.h"
-#include "simulator/transmitter.h"
 #include "tests/wire/device.h"
 #include "tools/default_values.h"
 
@@ -36,8 +37,7 @@ class Transmitter : public ::testing::Test {
   }
 
   // The data of the reply (response code and device status first), or nullopt for silence.
-  std::optional<hart::Bytes> ask(int command, const std::string& data,
-                                 hart::Address to = kDevice) {
+  std::optional<hart::Bytes> ask(int command, const std::string& data, hart::Address to = kDevice) {
     const hart::Frame request{hart::FrameType::Request, to, static_cast<std::uint8_t>(command),
                               hex(data)};
     transport::Answer answer = device.answer(hart::encodeFrame(request).value());
@@ -92,8 +92,8 @@ TEST_F(Transmitter, AddressingAndColdStart) {
   EXPECT_EQ(first.data[1], 0x20);             // cold start, once
   EXPECT_EQ(hart::decodeFrame(*fresh.answer(hart::encodeFrame(poll).value()).frame)->data[1], 0);
 
-  EXPECT_FALSE(ask(0, "", hart::Address::polling(3)));     // another polling address
-  EXPECT_FALSE(ask(1, "", hart::Address::polling(0)));     // only command 0 in the short frame
+  EXPECT_FALSE(ask(0, "", hart::Address::polling(3)));          // another polling address
+  EXPECT_FALSE(ask(1, "", hart::Address::polling(0)));          // only command 0 in the short frame
   EXPECT_FALSE(ask(1, "", hart::Address::unique(17, 149, 1)));  // another device
   EXPECT_FALSE(ask(11, "52 54 82 B7 1C 31", hart::Address::unique(0, 0, 0)));  // another tag
   EXPECT_TRUE(ask(11, "51 54 82 B7 1C 31", hart::Address::unique(0, 0, 0)));   // broadcast
@@ -155,6 +155,10 @@ TEST_F(Transmitter, RefusedWritesStoreNothing) {
 TEST_F(Transmitter, WriteProtectAndTheLock) {
   device.setValue("write_protect", Variant::i2(1));
   EXPECT_EQ(reply(145, "11 33 00 3C"), hex("07 00"));
+  EXPECT_EQ(reply(17, "0C C0 52 24 62 45 4A 0C A0 24 E3 05 52 05 15 48 22 44 25 46 60 82 08 20"),
+            hex("07 00"));
+  EXPECT_EQ(device.value("manu_wipe_time"), Variant::i2(15));
+  EXPECT_EQ(device.value("message"), Variant::string("CLARIFIER 2 INLET TURBIDITY"));
   device.setValue("write_protect", Variant::i2(0));
 
   // Locked with 0, a write answers "access restricted"; a wrong code does not open it.
@@ -172,8 +176,8 @@ TEST_F(Transmitter, WriteProtectAndTheLock) {
 }
 
 TEST_F(Transmitter, FixedCurrentMode) {
-  EXPECT_EQ(reply(40, "40 60 00 00"), hex("04 00"));  // 3.5 mA
-  EXPECT_EQ(reply(40, "41 AC 00 00"), hex("03 00"));  // 21.5 mA
+  EXPECT_EQ(reply(40, "40 60 00 00"), hex("04 00"));              // 3.5 mA
+  EXPECT_EQ(reply(40, "41 AC 00 00"), hex("03 00"));              // 21.5 mA
   EXPECT_EQ(reply(40, "41 40 00 00"), hex("00 08 41 40 00 00"));  // 12 mA, status bit 3
   EXPECT_EQ(reply(2, ""), hex("00 08 41 40 00 00 41 47 85 1F"));
   EXPECT_EQ(reply(40, "00 00 00 00")[1], 0x00);  // 0 leaves the fixed mode
@@ -217,9 +221,9 @@ TEST_F(Transmitter, Faults) {
   faults.silent = 1;
   faults.responseCodes[13] = 6;
   device.setFaults(faults);
-  EXPECT_FALSE(ask(1, ""));                  // silent
-  EXPECT_EQ(reply(1), hex("20 00"));         // busy
-  EXPECT_EQ(reply(13), hex("06 00"));        // a response code for command 13
+  EXPECT_FALSE(ask(1, ""));            // silent
+  EXPECT_EQ(reply(1), hex("20 00"));   // busy
+  EXPECT_EQ(reply(13), hex("06 00"));  // a response code for command 13
   EXPECT_EQ(reply(1), hex("00 00 F6 41 47 85 1F"));
 
   faults = {};
@@ -235,8 +239,8 @@ TEST_F(Transmitter, Faults) {
             hex("00 00 F6 41 47 85 1F"));
 
   EXPECT_TRUE(simulator::parseFaults(R"({"busy": 2, "response_codes": {"1": 8}, "delay_ms": 10})"));
-  for (const char* bad : {"[]", R"({"busy": -1})", R"({"slow": 1})",
-                          R"({"response_codes": {"300": 1}})", "{"})
+  for (const char* bad :
+       {"[]", R"({"busy": -1})", R"({"slow": 1})", R"({"response_codes": {"300": 1}})", "{"})
     EXPECT_FALSE(simulator::parseFaults(bad)) << bad;
 }
 
@@ -248,8 +252,8 @@ TEST(TransmitterMoving, TheMeasuredValueFollowsASeededCurve) {
     simulator::Transmitter device(platform::make<driver::DDDataModel>(), defaults(), options);
     const hart::Frame request{hart::FrameType::Request, kDevice, 3, {}};
     for (int i = 0; i < 20; ++i)
-      run->push_back(hart::decodeFrame(*device.answer(hart::encodeFrame(request).value()).frame)
-                         ->data);
+      run->push_back(
+          hart::decodeFrame(*device.answer(hart::encodeFrame(request).value()).frame)->data);
   }
   EXPECT_EQ(first, second);
   EXPECT_NE(first.front(), first.back());
