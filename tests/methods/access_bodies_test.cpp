@@ -224,21 +224,23 @@ TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
 // An abort found after a tested call runs the abort methods as abort methods, then the body
 // returns.
 TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
+  // The abort as the builtin and the count of its call; the script entry is made in the loop.
   struct Case {
     const char* method;
-    refhost::MethodScript::AbortAfter after;
+    const char* abortAfter;
+    int count;
     Lines tail;
   };
   const Case cases[] = {
       // The device fails the first command 0 after the reset: no wait, the device is reopened.
-      {"meth_sensor_reset",
-       {"Send", 1},
+      {"meth_sensor_reset", "Send", 1,
        Lines{"Send(0, IMethodCharArray) -> 0", "IsAborting -> -1", "AbortMethods -> Collection",
              "run meth_abort_reset"} +
            kIgnoreStatus + lockWrite(kUnlockCode) + Lines{"AbortMethods -> Collection"}},
       // The user cancels the question: command 42 is not sent.
       {"master_reset_method",
-       {"Acknowledge", 1},
+       "Acknowledge",
+       1,
        {"Acknowledge(\"Perform master reset ?\", []) -> 0", "IsAborting -> -1",
         "AbortMethods -> Collection", "AbortMethods -> Collection"}},
   };
@@ -246,7 +248,7 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
     SCOPED_TRACE(c.method);
     script() = {};
     script().localValues = {{0, Variant::i4(kUnlockCode)}};
-    script().aborts = {c.after};
+    script().aborts = {{c.abortAfter, c.count}};
     Lines made = calls(c.method);
     ASSERT_GE(made.size(), c.tail.size());
     EXPECT_EQ(Lines(made.end() - static_cast<std::ptrdiff_t>(c.tail.size()), made.end()), c.tail);

@@ -90,6 +90,7 @@ TEST_F(FaultPlanTest, TheNthLookupAnswersNothing) {
 }
 
 TEST(LiveObjects, CountsWhatLivesAndWasMadeSinceASerial) {
+  registerClasses();
   const std::uint64_t mark = nextSerial();
   const std::size_t before = liveObjects();
   {
