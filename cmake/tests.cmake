@@ -37,6 +37,10 @@ if(TARGET ddhost_lib AND TARGET ddhost_tests)
   target_link_libraries(ddhost_tests PRIVATE ddhost_lib)
 endif()
 
+if(TARGET ddhost_lib AND TARGET faults_tests)
+  target_link_libraries(faults_tests PRIVATE ddhost_lib)
+endif()
+
 if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()

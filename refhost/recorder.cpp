@@ -256,10 +256,11 @@ Traced::~Traced() {
   l.serials.erase(serial_);
 }
 
-std::size_t liveObjects(std::uint64_t since) {
+std::size_t liveObjects(std::uint64_t since, std::uint64_t until) {
   LiveObjects& l = live();
   std::lock_guard lock(l.mutex);
-  return static_cast<std::size_t>(std::distance(l.serials.lower_bound(since), l.serials.end()));
+  return static_cast<std::size_t>(
+      std::distance(l.serials.lower_bound(since), l.serials.lower_bound(until)));
 }
 
 std::uint64_t nextSerial() noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -240,9 +241,11 @@ class Traced {
   std::uint64_t serial_;
 };
 
-// Reference-host objects alive now: all of them, or those made from serial `since` on (a value
-// nextSerial() returned), to tell whether anything a call made outlives what holds it.
-std::size_t liveObjects(std::uint64_t since = 0);
+// Reference-host objects alive now: all of them, or those made with a serial from `since` up to
+// but not including `until` (values nextSerial() returned), to tell whether anything made
+// during a call outlives what holds it.
+std::size_t liveObjects(std::uint64_t since = 0,
+                        std::uint64_t until = std::numeric_limits<std::uint64_t>::max());
 // The serial number the next reference-host object will get.
 std::uint64_t nextSerial() noexcept;
 

@@ -95,7 +95,10 @@ std::string printable(std::string_view text) {
 }
 
 std::string quotedPrintable(std::string_view text) {
-  return "\"" + escaped(text, true) + "\"";
+  std::string out = "\"";
+  out += escaped(text, true);
+  out += '"';
+  return out;
 }
 
 }  // namespace ddhost
