@@ -45,6 +45,10 @@ if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()
 
+if(TARGET connection AND TARGET connection_tests)
+  target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
+endif()
+
 add_test(NAME Build.APackagersOptimisedBuild
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check

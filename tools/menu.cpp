@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <regex>
 
 #include "refhost/objects.h"
 #include "refhost/session.h"
@@ -12,75 +9,17 @@
 #include "tools/device_session.h"
 #include "tools/errors.h"
 #include "tools/item_names.h"
+#include "tools/live_device.h"
 #include "tools/printable.h"
+#include "tools/value_text.h"
 
 namespace ddhost {
 
 using host::ItemKind;
 using host::Ref;
 using platform::Variant;
-using platform::VarType;
 
 namespace {
-
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-
-// A value through the variable's display format when that is a plain printf conversion
-// (".2f", "4u", "%G"); anything else is shown as the number itself.
-std::string formatNumber(double value, std::string format) {
-  if (!format.empty() && format.front() == '%') format.erase(0, 1);
-  static const std::regex conversion(R"([-+ 0#]*[0-9]{0,3}(\.[0-9]{1,2})?[diuxXfFeEgG])");
-  char buffer[128];
-  if (std::regex_match(format, conversion)) {
-    const char type = format.back();
-    const std::string spec = "%" + format.substr(0, format.size() - 1);
-    if (type == 'd' || type == 'i')
-      std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(),
-                    static_cast<long long>(std::llround(value)));
-    else if (type == 'u' || type == 'x' || type == 'X')
-      std::snprintf(buffer, sizeof buffer, (spec + "ll" + type).c_str(),
-                    static_cast<unsigned long long>(std::llround(std::max(value, 0.0))));
-    else
-      std::snprintf(buffer, sizeof buffer, (spec + type).c_str(), value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  }
-  // Field widths ("4u") pad for a host's columns; a tree line reads better without them.
-  std::string shown = buffer;
-  return shown.substr(std::min(shown.find_first_not_of(' '), shown.size()));
-}
-
-std::string text(const std::optional<std::string>& value) {
-  return value ? defaultLanguage(*value) : std::string();
-}
-
-std::string shownValue(const refhost::Variable& variable, const Variant& value) {
-  if (value.isEmpty()) return "(no value)";
-  if (value.isNull()) return "(null)";
-  if (value.type() == VarType::String) return quotedPrintable(value.asString());
-  if (!value.isNumeric()) return value.describe();
-  const auto* type = refhost::impl<refhost::VarType>(variable.type());
-  const double number = value.toDouble();
-  const std::int32_t kind = type ? type->kind().value_or(-1) : -1;
-  if (kind == kEnumerated) {
-    for (const auto& [entryValue, entry] : type->enumValues())
-      if (entryValue == number)
-        if (const auto* own = refhost::impl<refhost::EnumValue>(entry))
-          return text(own->description());
-    return formatNumber(number, "g") + " (no such entry)";
-  }
-  if (kind == kBitEnumerated) {
-    const auto bits = static_cast<std::int32_t>(number);
-    std::string shown;
-    for (const auto& [bit, entry] : type->bitEnumValues()) {
-      const auto* own = refhost::impl<refhost::BitEnumValue>(entry);
-      if ((bits & bit) && own) shown += (shown.empty() ? "" : ", ") + text(own->description());
-    }
-    return formatNumber(number, "g") + (shown.empty() ? "" : " (" + shown + ")");
-  }
-  return formatNumber(number, type ? type->displayFormat().value_or("g") : "g");
-}
 
 std::string qualifierText(const Ref<host::IMenuItem>& item) {
   const auto* own = refhost::impl<refhost::MenuItem>(item);
@@ -115,7 +54,7 @@ class MenuTree {
     ComputeOutcome outcome = compute(item);
     Ref<host::IMenu> menu = item.query<host::IMenu>();
     const auto* own = refhost::impl<refhost::Menu>(menu);
-    std::string label = own ? text(own->label()) : "";
+    std::string label = own ? shownText(own->label()) : "";
     line(pad + (label.empty() ? name : label + "  (" + name + ")") + suffix);
     report(outcome, pad + "  ");
     if (std::find(path_.begin(), path_.end(), name) != path_.end()) return;
@@ -186,8 +125,8 @@ class MenuTree {
     ComputeOutcome outcome = compute(item);
     const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());
     if (!variable) return;
-    std::string unit = text(variable->constantUnit());
-    line(pad + title(text(variable->label()), name) + " = " +
+    std::string unit = shownText(variable->constantUnit());
+    line(pad + title(shownText(variable->label()), name) + " = " +
          shownValue(*variable, variable->value()) + (unit.empty() ? "" : " " + unit) +
          (variable->valid().value_or(platform::kTrue) == 0 ? "  (invalid)" : "") + qualifiers);
     report(outcome, pad + "  ");
@@ -201,7 +140,7 @@ class MenuTree {
     }
     ComputeOutcome outcome = compute(item);
     const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
-    std::string label = method ? text(method->label()) : "";
+    std::string label = method ? shownText(method->label()) : "";
     line(pad + title(label, name) + " [action]" + qualifiers +
          (outcome.methodValid && !*outcome.methodValid ? "  (invalid)" : ""));
     report(outcome, pad + "  ");
@@ -214,25 +153,43 @@ class MenuTree {
   bool failed_ = false;
 };
 
-}  // namespace
-
 // What the marks of the tree mean, in one line under it.
 constexpr const char* kLegend =
     "Marks: [display] the host shows the value, [read-only] not editable from this menu, "
     "[action] starts a method, (invalid) not valid with the current values.";
 
-int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const std::string& menu,
-            bool names, std::ostream& out, std::ostream& err) {
-  ChosenValues values = chooseValues(valueOptions);
-  DeviceSession device(module, values, err);
-  requireItem(device.session(), menu, ItemKind::Menu);
-  MenuTree tree(device.session(), names, out);
+// The tree under `menu` and its legend; an unknown menu name is bad input.
+int writeMenu(refhost::Session& session, const std::string& menu, bool names, std::ostream& out) {
+  requireItem(session, menu, ItemKind::Menu);
+  MenuTree tree(session, names, out);
   tree.menu(menu, 0);
   out << "\n" << kLegend << "\n";
   return tree.failed() ? kExitFailure : kExitOk;
 }
 
+}  // namespace
+
+int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const std::string& menu,
+            bool names, std::ostream& out, std::ostream& err) {
+  ChosenValues values = chooseValues(valueOptions);
+  DeviceSession device(module, values, err);
+  return writeMenu(device.session(), menu, names, out);
+}
+
 namespace {
+
+// The menu tree with the device's values, read with one upload.
+int runMenuOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
+                  const DeviceArgs& args, const std::string& menu, bool names, std::ostream& out,
+                  std::ostream& err) {
+  return withDevice([&] {
+    ChosenValues values = chooseValues(valueOptions);
+    DeviceSession device(module, values, err);
+    LiveDevice live(device, args, values, err);
+    noteUnknown(live.device().upload(progressBar(err)), err);
+    return writeMenu(device.session(), menu, names, out);
+  });
+}
 
 class MenuCommand : public Command {
  public:
@@ -244,15 +201,20 @@ class MenuCommand : public Command {
     command->add_flag("--names", names_, "Show each item's name beside its label");
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
+    addDeviceOptions(*command, device_, false);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
+    if (device_.given())
+      return runMenuOnline(global_->moduleOptions(), values_.options(), device_, menu_, names_, out,
+                           err);
     return runMenu(global_->moduleOptions(), values_.options(), menu_, names_, out, err);
   }
 
  private:
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
+  DeviceArgs device_;
   std::string menu_ = "root_menu";
   bool names_ = false;
 };
