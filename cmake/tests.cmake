@@ -53,3 +53,15 @@ add_test(NAME Build.APackagersOptimisedBuild
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check
                  -P ${CMAKE_SOURCE_DIR}/cmake/check_optimised_build.cmake)
+
+# Mistakes the compiler must reject: each file under tests/compile_errors/ (not a test program)
+# says in its first line the message its compilation must fail with ("// expect: ...").
+file(GLOB TARN_COMPILE_ERRORS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/compile_errors/*.cxx)
+foreach(source IN LISTS TARN_COMPILE_ERRORS)
+  get_filename_component(case ${source} NAME_WE)
+  file(STRINGS ${source} expect LIMIT_COUNT 1 REGEX "^// expect: ")
+  string(REPLACE "// expect: " "" expect "${expect}")
+  add_test(NAME CompileErrors.${case}
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CMAKE_SOURCE_DIR} ${source})
+  set_tests_properties(CompileErrors.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${expect}")
+endforeach()
