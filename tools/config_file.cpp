@@ -84,7 +84,7 @@ class HeaderReader {
 }  // namespace
 
 std::string toolVersion() {
-  return "ddhost 1.0.0";
+  return std::string("ddhost ") + TARN_VERSION;
 }
 
 std::string configurationText(const configuration::Configuration& configuration) {

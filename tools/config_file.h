@@ -10,7 +10,7 @@
 // by what, and which variables stayed unknown and why.
 namespace ddhost {
 
-// "ddhost 1.0.0": the tool that writes a configuration file.
+// "ddhost 1.0.0": the tool that writes a configuration file (its --version).
 std::string toolVersion();
 
 // The file's text: the header first, then every value.
