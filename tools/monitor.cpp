@@ -119,6 +119,8 @@ int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
       }
       line += " | status: " + statusText(session.session(), statuses);
       out << line << std::endl;
+      // Readings nobody can receive end the monitoring; the command line reports the output.
+      if (!out) break;
       for (const auto& [name, why] : report.unknown)
         err << "ddhost: " << name << ": " << why << "\n";
       if (monitor.count != 0 && n + 1 == monitor.count) break;
