@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #include "connection/connected_device.h"
@@ -144,7 +145,7 @@ class MonitorCommand : public Command {
         ->check(CLI::Range(0.0, 86400.0))
         ->capture_default_str();
     command->add_option("--count", monitor_.count, "Stop after this many readings (0: never)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()))
         ->capture_default_str();
     addDeviceOptions(*command, device_, true);
     addValueOptions(*command, values_);
