@@ -26,16 +26,6 @@ void ValueSet::overlay(const ValueSet& other) {
   for (const Entry& entry : other.entries_) set(entry.first, entry.second);
 }
 
-Variant integerValue(long long value) {
-  if (value >= std::numeric_limits<std::int16_t>::min() &&
-      value <= std::numeric_limits<std::int16_t>::max())
-    return Variant::i2(static_cast<std::int16_t>(value));
-  if (value >= std::numeric_limits<std::int32_t>::min() &&
-      value <= std::numeric_limits<std::int32_t>::max())
-    return Variant::i4(static_cast<std::int32_t>(value));
-  return Variant::r8(static_cast<double>(value));
-}
-
 ValueSet parseValues(std::string_view json, std::string_view origin) {
   nlohmann::ordered_json document;
   try {
@@ -54,7 +44,7 @@ ValueSet parseValues(std::string_view json, std::string_view origin) {
              value.get<unsigned long long>() > std::numeric_limits<long long>::max())
       values.set(name, Variant::r8(value.get<double>()));
     else if (value.is_number_integer())
-      values.set(name, integerValue(value.get<long long>()));
+      values.set(name, Variant::integer(value.get<long long>()));
     else if (value.is_number_float())
       values.set(name, Variant::r8(value.get<double>()));
     else if (value.is_string())

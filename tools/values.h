@@ -25,10 +25,7 @@ class ValueSet {
   std::vector<Entry> entries_;
 };
 
-// An integer as the host would hold it: i2 when it fits 16 bits, else i4, else r8.
-platform::Variant integerValue(long long value);
-
-// A JSON object of name -> number | string | null. Integers become integerValue(), numbers
+// A JSON object of name -> number | string | null. Integers become Variant::integer(), numbers
 // written with a fraction or an exponent r8, strings string variants, null the null variant.
 // Raises UsageError naming `origin` for malformed JSON, a document that is not an object, or a
 // value of any other JSON type.
