@@ -105,11 +105,15 @@ std::string TraceCall::format() const {
   return line;
 }
 
+CallRecorder::CallRecorder() : firstSerial_(nextSerial.load(std::memory_order_relaxed)) {}
+
 CallRecorder::~CallRecorder() {
   if (activeRecorder == this) activeRecorder = nullptr;
 }
 
 void CallRecorder::start() {
+  // A recording begins at its first start: objects made from then on were made during it.
+  if (calls_.empty()) firstSerial_ = nextSerial.load(std::memory_order_relaxed);
   activeRecorder = this;
 }
 
@@ -126,6 +130,49 @@ void CallRecorder::clear() {
   nextNumber_ = 1;
   numbers_.clear();
   foreign_.clear();
+  views_.clear();
+  firstSerial_ = nextSerial.load(std::memory_order_relaxed);
+}
+
+std::optional<std::uint64_t> CallRecorder::serialOf(int number) const {
+  for (const auto& [serial, n] : numbers_)
+    if (n == number) return serial;
+  return std::nullopt;
+}
+
+std::optional<int> CallRecorder::numberOfSerial(std::uint64_t serial) const {
+  auto it = numbers_.find(serial);
+  return it == numbers_.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+void CallRecorder::viewCollection(const platform::Collection& collection, int number) {
+  CollectionView view;
+  view.call = calls_.size();
+  view.number = number;
+  view.copy = platform::Collection::create();
+  view.targets = std::make_shared<CollectionView::Targets>();
+  for (std::int32_t position = 1; position <= collection.Count(); ++position) {
+    const Variant& item = collection.Item(position);
+    Variant copied = item;
+    std::uint64_t serial = 0;
+    switch (item.type()) {
+      case platform::VarType::I4ByRef:
+        copied = Variant::i4ByRef(view.targets->integers.emplace_back(item.asI4ByRef()));
+        break;
+      case platform::VarType::I4ArrayByRef:
+        copied = Variant::i4ArrayByRef(view.targets->arrays.emplace_back(item.asI4ArrayByRef()));
+        break;
+      case platform::VarType::Object:
+        if (const auto* traced = dynamic_cast<const Traced*>(item.asObject().get()))
+          serial = traced->serial();
+        break;
+      default:
+        break;
+    }
+    view.copy->Add(std::move(copied), collection.KeyAt(position));
+    view.serials.push_back(serial);
+  }
+  views_.push_back(std::move(view));
 }
 
 std::vector<std::string> CallRecorder::lines() const {
@@ -175,7 +222,10 @@ TraceValue CallRecorder::objectValue(const char* iface, const Unknown* object) {
   TraceValue v;
   v.kind = TraceValue::Kind::Object;
   const auto* traced = dynamic_cast<const Traced*>(object);
-  v.text = label(iface, traced ? numberOf(traced->serial()) : numberOf(object));
+  const int number = traced ? numberOf(traced->serial()) : numberOf(object);
+  v.text = label(iface, number);
+  if (const auto* collection = dynamic_cast<const platform::Collection*>(object))
+    viewCollection(*collection, number);
   return v;
 }
 
