@@ -1,8 +1,10 @@
 // The driver against its floor. A stateless driver cannot be faster than the host calls it must
-// make: each operation is recorded once, then made alternately by the driver and by a replay of
+// make: each operation is recorded once, then made in turn by the driver and by a replay of
 // exactly its recorded host calls on another host of the same device (no driver code in
-// between), each on the measuring thread's CPU clock. Counters: driver_us and floor_us per
-// iteration, their ratio, and the host calls the operation makes.
+// between), each on the measuring thread's CPU clock. The replay's own cost (a dry pass over the
+// same steps without the calls) is taken off. Counters per iteration: driver_us, floor_us (the
+// host's work), replay_us (the replay's own cost, taken off), the ratio driver/floor, and the
+// host calls the operation makes.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -30,6 +32,7 @@ struct Operation {
   struct Unit {
     std::function<void()> driver;
     std::function<void()> floor;
+    std::function<void()> dry;  // the floor's replay without its host calls
   };
   std::vector<Unit> units;
   std::function<void(bool driverSide)> reset;
@@ -83,6 +86,9 @@ class Computes {
                          },
                          [&f, replay, obj = f.object<I>(name, kind)] {
                            replay->run({f.kernel(), f.componentModel(), obj});
+                         },
+                         [&f, replay, obj = f.object<I>(name, kind)] {
+                           replay->dryRun({f.kernel(), f.componentModel(), obj});
                          }});
   }
   template <class I>
@@ -110,6 +116,9 @@ class Computes {
          },
          [&f, replay, obj = f.object<host::IMethod>(name, ItemKind::Method)] {
            replay->run({f.kernel(), f.componentModel(), obj});
+         },
+         [&f, replay, obj = f.object<host::IMethod>(name, ItemKind::Method)] {
+           replay->dryRun({f.kernel(), f.componentModel(), obj});
          }});
   }
 
@@ -153,6 +162,10 @@ class Registration {
         {[this] { initOperations(driver_->driver(), *driver_); },
          [this] {
            replay_->run({floor_->componentModel(), floor_->commandList(), floor_->relationList()});
+         },
+         [this] {
+           replay_->dryRun(
+               {floor_->componentModel(), floor_->commandList(), floor_->relationList()});
          }});
     op_.reset = [this](bool driverSide) {
       auto& host = driverSide ? driver_ : floor_;
@@ -168,37 +181,37 @@ class Registration {
   Operation op_;
 };
 
-// Times the driver's pass and the floor's pass alternately (the order flips every iteration, so
-// neither profits from the other's warm caches more often).
+// Times the driver's pass, the floor's pass and the replay's dry pass in turn (the order rotates
+// every iteration, so none profits from another's warm caches more often). The floor is the
+// replay's time less its dry pass: the host's work alone.
 void measure(benchmark::State& state, const Operation& op) {
-  auto pass = [&](bool driverSide) {
-    op.reset(driverSide);
+  enum Side { Driver, Floor, Dry };
+  auto pass = [&](Side side) {
+    op.reset(side == Driver);
     const double start = threadSeconds();
-    for (const Operation::Unit& unit : op.units) (driverSide ? unit.driver : unit.floor)();
+    for (const Operation::Unit& unit : op.units)
+      (side == Driver ? unit.driver : side == Floor ? unit.floor : unit.dry)();
     return threadSeconds() - start;
   };
-  double driverTotal = 0;
-  double floorTotal = 0;
-  bool driverFirst = true;
+  double total[3] = {0, 0, 0};
+  int first = 0;
   for (auto _ : state) {
-    double driverTime = 0;
-    double floorTime = 0;
-    if (driverFirst) {
-      driverTime = pass(true);
-      floorTime = pass(false);
-    } else {
-      floorTime = pass(false);
-      driverTime = pass(true);
+    double iteration = 0;
+    for (int k = 0; k < 3; ++k) {
+      const Side side = static_cast<Side>((first + k) % 3);
+      const double t = pass(side);
+      total[side] += t;
+      iteration += t;
     }
-    driverFirst = !driverFirst;
-    driverTotal += driverTime;
-    floorTotal += floorTime;
-    state.SetIterationTime(driverTime + floorTime);
+    first = (first + 1) % 3;
+    state.SetIterationTime(iteration);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["driver_us"] = driverTotal / n * 1e6;
-  state.counters["floor_us"] = floorTotal / n * 1e6;
-  state.counters["ratio"] = floorTotal > 0 ? driverTotal / floorTotal : 0;
+  const double floor = total[Floor] - total[Dry];
+  state.counters["driver_us"] = total[Driver] / n * 1e6;
+  state.counters["floor_us"] = floor / n * 1e6;
+  state.counters["replay_us"] = total[Dry] / n * 1e6;
+  state.counters["ratio"] = floor > 0 ? total[Driver] / floor : 0;
   state.counters["host_calls"] = static_cast<double>(op.hostCalls);
 }
 

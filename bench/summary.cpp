@@ -53,15 +53,16 @@ void SummaryReporter::printSummary(std::ostream& out) const {
   for (const auto& [name, run] : byName) {
     if (name.rfind("Floor/", 0) != 0) continue;
     if (!header) {
-      out << line("%-44s %12s %12s %7s %10s  (target ratio <= %.2f)\n",
+      out << line("%-44s %12s %12s %7s %10s %9s  (target ratio <= %.2f)\n",
                   "driver against its floor (thread CPU time)", "driver", "floor", "ratio",
-                  "host calls", kFloorTarget);
+                  "host calls", "replay", kFloorTarget);
       header = true;
     }
     const double ratio = counter(*run, "ratio");
-    out << line("  %-42s %9.1f us %9.1f us %7.3f %10.0f  %s\n", name.substr(6).c_str(),
+    out << line("  %-42s %9.1f us %9.1f us %7.3f %10.0f %6.1f us  %s\n", name.substr(6).c_str(),
                 counter(*run, "driver_us"), counter(*run, "floor_us"), ratio,
-                counter(*run, "host_calls"), verdict(ratio <= kFloorTarget));
+                counter(*run, "host_calls"), counter(*run, "replay_us"),
+                verdict(ratio <= kFloorTarget));
   }
 
   for (const auto& [name, run] : byName) {

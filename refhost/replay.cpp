@@ -17,10 +17,12 @@ Replay Replay::compile(const CallRecorder& recorder, std::initializer_list<Repla
   for (const ReplayRoot& root : roots) builder.root(root);
   const std::vector<TraceCall>& calls = recorder.calls();
   for (std::size_t i = 0; i < calls.size(); ++i) builder.add(calls[i], i);
+  builder.finish();
   return replay;
 }
 
-void Replay::run(std::initializer_list<ReplayRoot> roots) {
+template <class Each>
+void Replay::walk(std::initializer_list<ReplayRoot> roots, Each each) {
   if (roots.size() != roots_.size())
     throw std::invalid_argument("replay run: " + std::to_string(roots.size()) + " roots for " +
                                 std::to_string(roots_.size()));
@@ -32,12 +34,25 @@ void Replay::run(std::initializer_list<ReplayRoot> roots) {
   } release{*this};
   auto root = roots.begin();
   for (const auto& [slot, type] : roots_) {
-    if (*root->type_ != *type)
-      throw std::invalid_argument("replay run: a root of another interface");
+    if (*root->type_ != *type) throw std::invalid_argument("replay run: a root of another interface");
     if (slot) root->bind_(*slot, root->source_);
     ++root;
   }
-  for (const auto& step : steps_) step->run();
+  for (std::size_t i = 0; i < steps_.size(); ++i) each(i);
+}
+
+void Replay::run(std::initializer_list<ReplayRoot> roots) {
+  walk(roots, [this](std::size_t i) {
+    steps_[i]->run();
+    for (std::size_t r = releaseBegin_[i]; r < releaseBegin_[i + 1]; ++r) releases_[r]->clear();
+  });
+}
+
+void Replay::dryRun(std::initializer_list<ReplayRoot> roots) {
+  walk(roots, [this](std::size_t i) {
+    steps_[i]->dry();
+    for (std::size_t r = releaseBegin_[i]; r < releaseBegin_[i + 1]; ++r) releases_[r]->clear();
+  });
 }
 
 ReplayBuilder::ReplayBuilder(const CallRecorder& recorder, Replay& replay)
@@ -64,7 +79,18 @@ void ReplayBuilder::add(const TraceCall& call, std::size_t position) {
   replay::StepMaker make = replay::stepMaker(key);
   if (!make) replay::unreplayable("no operation " + key);
   replay_.steps_.push_back(make(*this, call));
+  callSteps_.push_back(replay_.steps_.size() - 1);
   ++replay_.calls_;
+}
+
+void ReplayBuilder::finish() {
+  std::vector<std::vector<replay::SlotBase*>> after(replay_.steps_.size());
+  for (const auto& [slot, position] : lastUse_) after[callSteps_[position]].push_back(slot);
+  replay_.releaseBegin_.assign(1, 0);
+  for (const auto& slots : after) {
+    replay_.releases_.insert(replay_.releases_.end(), slots.begin(), slots.end());
+    replay_.releaseBegin_.push_back(replay_.releases_.size());
+  }
 }
 
 int ReplayBuilder::numberIn(const std::string& label) {
@@ -73,11 +99,14 @@ int ReplayBuilder::numberIn(const std::string& label) {
   return std::atoi(label.c_str() + hash + 1);
 }
 
-replay::SlotBase* ReplayBuilder::find(int number, const std::type_info& type) const {
+replay::SlotBase* ReplayBuilder::find(int number, const std::type_info& type) {
   auto it = slots_.find(number);
   if (it == slots_.end()) return nullptr;
-  for (replay::SlotBase* slot : it->second)
-    if (slot->type() == type) return slot;
+  for (replay::SlotBase* slot : it->second) {
+    if (slot->type() != type) continue;
+    touch(slot);
+    return slot;
+  }
   return nullptr;
 }
 

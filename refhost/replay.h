@@ -92,8 +92,12 @@ class Replay {
   ~Replay();
 
   // Makes the calls again with `roots` in place of the recorded ones (same order, same
-  // interfaces). Every object the run obtained is released when it returns.
+  // interfaces). Each object the run obtained is released after the last call that uses it.
   void run(std::initializer_list<ReplayRoot> roots);
+
+  // A run that makes no host call but walks the same steps with the same arguments: what the
+  // replay itself costs on top of the host's work.
+  void dryRun(std::initializer_list<ReplayRoot> roots);
 
   // Calls replayed per run.
   std::size_t calls() const noexcept { return calls_; }
@@ -101,11 +105,17 @@ class Replay {
  private:
   Replay();
   friend class ReplayBuilder;
+  template <class Each>
+  void walk(std::initializer_list<ReplayRoot> roots, Each each);
 
   // Slots filled during a run (cleared after it), slots that hold the same object in every run.
   std::vector<std::unique_ptr<replay::SlotBase>> slots_;
   std::vector<std::unique_ptr<replay::SlotBase>> constants_;
   std::vector<std::unique_ptr<replay::Step>> steps_;
+  // After step i, the slots releases_[releaseBegin_[i]] up to releases_[releaseBegin_[i + 1]]
+  // are released: their objects are not used again.
+  std::vector<replay::SlotBase*> releases_;
+  std::vector<std::size_t> releaseBegin_{0};
   // Per root: its slot (none when no call used it) and its interface.
   std::vector<std::pair<replay::SlotBase*, const std::type_info*>> roots_;
   std::size_t calls_ = 0;

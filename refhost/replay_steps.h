@@ -26,10 +26,15 @@ class Step {
  public:
   virtual ~Step() = default;
   virtual void run() = 0;
-  // Whether the step is one of the recorded calls (not a creation or a lookup the driver made
-  // without a call).
-  virtual bool isCall() const noexcept { return false; }
+  // Everything run() does but the host's work: the step's own cost, for measuring the replay.
+  virtual void dry() {}
 };
+
+// Keeps the compiler from dropping the read of a value nobody uses.
+template <class T>
+inline void keep(const T& value) {
+  asm volatile("" : : "r"(&value) : "memory");
+}
 
 [[noreturn]] inline void unreplayable(const std::string& what) {
   throw std::invalid_argument("cannot replay: " + what);
@@ -172,9 +177,15 @@ class CallStep<Method> final : public Step {
       if (!raises_) throw;
     }
   }
-  bool isCall() const noexcept override { return true; }
+  void dry() override { keepAll(std::index_sequence_for<P...>{}); }
 
  private:
+  template <std::size_t... K>
+  void keepAll(std::index_sequence<K...>) {
+    keep(receiver_->ref);
+    (keep(std::get<K>(args_).get()), ...);
+  }
+
   template <std::size_t... K>
   static std::tuple<Arg<P>...> arguments(ReplayBuilder& builder, const TraceCall& call,
                                          std::index_sequence<K...>);
@@ -216,6 +227,8 @@ class ReplayBuilder {
 
   void root(const ReplayRoot& root);
   void add(const TraceCall& call, std::size_t position);
+  // Releases each object after the last call that uses it, as the driver releases its own.
+  void finish();
 
   // The slot of the receiver or of an object argument (nullptr for Nothing). The first use of an
   // object that is not a root adds the step that obtains it.
@@ -235,7 +248,9 @@ class ReplayBuilder {
 
  private:
   static int numberIn(const std::string& label);
-  replay::SlotBase* find(int number, const std::type_info& type) const;
+  // The slot of an object in an interface, noted as used by the call being added.
+  replay::SlotBase* find(int number, const std::type_info& type);
+  void touch(replay::SlotBase* slot) { lastUse_[slot] = position_; }
   template <class I>
   replay::Slot<I>* newSlot(int number, bool constant = false);
   // A collection this call passes: the copy its view holds. A returned collection holding the
@@ -248,6 +263,8 @@ class ReplayBuilder {
   Replay& replay_;
   std::size_t position_ = 0;  // of the call being added
   std::map<int, std::vector<replay::SlotBase*>> slots_;
+  std::map<replay::SlotBase*, std::size_t> lastUse_;  // the position of the last call using it
+  std::vector<std::size_t> callSteps_;                 // by call position: its step
 };
 
 template <class I>
@@ -256,6 +273,7 @@ replay::Slot<I>* ReplayBuilder::newSlot(int number, bool constant) {
   replay::Slot<I>* slot = owned.get();
   (constant ? replay_.constants_ : replay_.slots_).push_back(std::move(owned));
   slots_[number].push_back(slot);
+  if (!constant) touch(slot);
   return slot;
 }
 
@@ -266,6 +284,7 @@ replay::Slot<I>* ReplayBuilder::use(const std::string& label) {
   auto others = slots_.find(number);
   if (others != slots_.end() && !others->second.empty()) {
     replay::SlotBase* from = others->second.front();
+    touch(from);
     replay::Slot<I>* slot = newSlot<I>(number);
     replay_.steps_.push_back(std::make_unique<replay::QueryStep<I>>(from, slot));
     return slot;
