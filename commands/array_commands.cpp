@@ -74,7 +74,7 @@ Field valueField(const ArrayTransaction& t, At at) {
 
 }  // namespace
 
-void addArrayTransactions(const driver::Host& host, const Ref<host::ICommand>& command,
+void addArrayTransactions(const model::Context& context, const Ref<host::ICommand>& command,
                           ArrayAccess access) {
   for (const ArrayTransaction& t : kArrayTransactions) {
     const Field selector = variable(t.indexVariable, 0, kInfo | kIndex);
@@ -83,12 +83,12 @@ void addArrayTransactions(const driver::Host& host, const Ref<host::ICommand>& c
                                     valueField(t, reply.value)};
     if (access == ArrayAccess::Read) {
       const std::array requestFields = {selector};
-      addTransaction(host, command, t.number, requestFields, replyFields,
+      addTransaction(context, command, t.number, requestFields, replyFields,
                      ReplyList::AfterRequestItems);
     } else {
       const std::array requestFields = {selector, unitField(t, t.writeRequest.unit),
                                         valueField(t, t.writeRequest.value)};
-      addTransaction(host, command, t.number, requestFields, replyFields,
+      addTransaction(context, command, t.number, requestFields, replyFields,
                      ReplyList::AfterRequestItems);
     }
   }

@@ -9,7 +9,7 @@ enum class ArrayAccess { Read, Write };
 
 // Appends the twelve transactions, one per variable array, whose unit and value fields bind the
 // elements that the index variables select right now.
-void addArrayTransactions(const driver::Host& host, const Ref<host::ICommand>& command,
+void addArrayTransactions(const model::Context& context, const Ref<host::ICommand>& command,
                           ArrayAccess access);
 
 }  // namespace commands

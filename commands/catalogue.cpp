@@ -460,21 +460,21 @@ std::span<const std::string_view> names() {
   return kNames;
 }
 
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::ICommand>& obj) {
-  const Command* command = driver::findByName(std::span<const Command>(kCommands), name);
+  const Command* command = model::findByName(std::span<const Command>(kCommands), name);
   if (!command) return false;
   obj->SetNumber(command->number);
   obj->SetOperation(static_cast<std::int32_t>(command->operation));
   switch (command->transactions) {
     case Transactions::One:
-      addTransaction(host, obj, 0, command->request, command->reply);
+      addTransaction(context, obj, 0, command->request, command->reply);
       break;
     case Transactions::ArrayRead:
-      addArrayTransactions(host, obj, ArrayAccess::Read);
+      addArrayTransactions(context, obj, ArrayAccess::Read);
       break;
     case Transactions::ArrayWrite:
-      addArrayTransactions(host, obj, ArrayAccess::Write);
+      addArrayTransactions(context, obj, ArrayAccess::Write);
       break;
   }
   setResponseCodes(obj, command->codes);

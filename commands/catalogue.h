@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace commands {
 
@@ -12,7 +12,7 @@ std::span<const std::string_view> names();
 
 // Runs the attribute procedure of command `name` on obj; false (obj untouched) when no command
 // has that name.
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::ICommand>& obj);
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "model/item_ref.h"
 #include "model/resolve.h"
 
 namespace commands {
@@ -9,8 +10,8 @@ namespace {
 
 using host::IDataItem;
 using host::IDataItemList;
+using host::ItemKind;
 using host::ITransaction;
-using model::ItemKind;
 using platform::Variant;
 
 // Indexed by ResponseText: the default text, then the "|fr|", "|de|" and "|kt|" segments.
@@ -97,21 +98,21 @@ static_assert(std::size(kResponseTexts) ==
 // Every reply starts with the two status bytes of the frame.
 constexpr Field kStatusFields[] = {variable("response_code"), variable("device_status")};
 
-Ref<host::IItemRef> bind(const driver::Host& host, const Field& field) {
+Ref<host::IItemRef> bind(const model::Context& context, const Field& field) {
   switch (field.kind) {
     case Field::Kind::ElementMember:
-      return model::resolveElementMember(host.kernel, host.componentModel, field.array,
+      return model::resolveElementMember(context.kernel, context.componentModel, field.array,
                                          field.element, field.name, model::MemberUse::DataItem,
                                          field.position);
     case Field::Kind::IndexedElement:
-      return model::resolveIndexedElement(host.kernel, host.componentModel, field.array, field.name,
-                                          field.position);
+      return model::resolveIndexedElement(context.kernel, context.componentModel, field.array,
+                                          field.name, field.position);
     default:
       return model::makeRef(field.name, ItemKind::Variable);
   }
 }
 
-Ref<IDataItem> makeDataItem(const driver::Host& host, const Field& field) {
+Ref<IDataItem> makeDataItem(const model::Context& context, const Field& field) {
   Ref<IDataItem> item = host::create<IDataItem>();
   if (field.kind == Field::Kind::Constant) {
     item->SetKind(0);
@@ -119,7 +120,7 @@ Ref<IDataItem> makeDataItem(const driver::Host& host, const Field& field) {
     return item;
   }
   item->SetKind(1);
-  item->SetRef(bind(host, field));
+  item->SetRef(bind(context, field));
   item->SetMask(field.mask);
   if (field.qualifiers & kInfo) item->SetInfoFlag(platform::kTrue);
   if (field.qualifiers & kIndex) item->SetIndexFlag(platform::kTrue);
@@ -129,10 +130,10 @@ Ref<IDataItem> makeDataItem(const driver::Host& host, const Field& field) {
 using ListOf = Ref<IDataItemList> (ITransaction::*)();
 
 // Last field first, each inserted in front, so the list reads in frame order.
-void prependAll(const driver::Host& host, const Ref<ITransaction>& transaction, ListOf list,
+void prependAll(const model::Context& context, const Ref<ITransaction>& transaction, ListOf list,
                 std::span<const Field> fields) {
   for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-    Ref<IDataItem> item = makeDataItem(host, *field);
+    Ref<IDataItem> item = makeDataItem(context, *field);
     ((*transaction).*list)()->Add(item, 1, 0);
   }
 }
@@ -143,18 +144,18 @@ std::string_view responseText(ResponseText text) {
   return kResponseTexts[static_cast<std::size_t>(text)];
 }
 
-void addTransaction(const driver::Host& host, const Ref<host::ICommand>& command,
+void addTransaction(const model::Context& context, const Ref<host::ICommand>& command,
                     std::int32_t number, std::span<const Field> request,
                     std::span<const Field> reply, ReplyList replyList) {
   Ref<ITransaction> transaction = host::create<ITransaction>();
   transaction->SetNumber(number);
   transaction->SetRequest(host::create<IDataItemList>());
   if (replyList == ReplyList::WithRequest) transaction->SetReply(host::create<IDataItemList>());
-  prependAll(host, transaction, &ITransaction::Request, request);
+  prependAll(context, transaction, &ITransaction::Request, request);
   if (replyList == ReplyList::AfterRequestItems)
     transaction->SetReply(host::create<IDataItemList>());
-  prependAll(host, transaction, &ITransaction::Reply, reply);
-  prependAll(host, transaction, &ITransaction::Reply, kStatusFields);
+  prependAll(context, transaction, &ITransaction::Reply, reply);
+  prependAll(context, transaction, &ITransaction::Reply, kStatusFields);
   command->Transactions()->Add(transaction);
 }
 

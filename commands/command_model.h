@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 #include "model/reference_error.h"
 
 namespace commands {
@@ -102,7 +102,7 @@ enum class ReplyList { WithRequest, AfterRequestItems };
 // Appends one transaction to the command: a fresh request and reply list each, filled from the
 // last field to the first by inserting in front, so both end up in frame order. The reply always
 // starts with the two status bytes, which `reply` leaves out.
-void addTransaction(const driver::Host& host, const Ref<host::ICommand>& command,
+void addTransaction(const model::Context& context, const Ref<host::ICommand>& command,
                     std::int32_t number, std::span<const Field> request,
                     std::span<const Field> reply, ReplyList replyList = ReplyList::WithRequest);
 

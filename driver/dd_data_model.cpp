@@ -1,7 +1,7 @@
 #include "driver/dd_data_model.h"
 
 #include "commands/catalogue.h"
-#include "driver/dispatch.h"
+#include "driver/registration.h"
 #include "menus/catalogue.h"
 #include "methods/catalogue.h"
 #include "relations/catalogue.h"
@@ -9,7 +9,7 @@
 
 namespace driver {
 
-using model::ItemKind;
+using host::ItemKind;
 
 Ref<platform::Collection> DDDataModel::GetCompilerAttrs() {
   return platform::Collection::create();
@@ -69,8 +69,7 @@ void DDDataModel::InitArrays(const Ref<host::IComponentModel>& componentModel,
 Ref<host::IArray> DDDataModel::ComputeArrayAttrs(const Ref<host::IKernel>& kernel,
                                                  const Ref<host::IComponentModel>& componentModel,
                                                  const std::string& name, Ref<host::IArray>& obj) {
-  const std::string itemName = name;
-  relations::computeArray({kernel, componentModel}, itemName, obj);
+  relations::computeArray({kernel, componentModel}, name, obj);
   return obj;
 }
 
@@ -78,16 +77,14 @@ Ref<host::ICommand> DDDataModel::ComputeCmdAttrs(const Ref<host::IKernel>& kerne
                                                  const Ref<host::IComponentModel>& componentModel,
                                                  const std::string& name,
                                                  Ref<host::ICommand>& obj) {
-  const std::string itemName = name;
-  commands::computeAttributes({kernel, componentModel}, itemName, obj);
+  commands::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::ICollection> DDDataModel::ComputeCollectionAttrs(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
     const std::string& name, Ref<host::ICollection>& obj) {
-  const std::string itemName = name;
-  relations::computeCollection({kernel, componentModel}, itemName, obj);
+  relations::computeCollection({kernel, componentModel}, name, obj);
   return obj;
 }
 
@@ -101,8 +98,7 @@ Ref<platform::Unknown> DDDataModel::ComputeEditDisplayAttrs(const Ref<host::IKer
 Ref<host::IMenu> DDDataModel::ComputeMenuAttrs(const Ref<host::IKernel>& kernel,
                                                const Ref<host::IComponentModel>& componentModel,
                                                const std::string& name, Ref<host::IMenu>& obj) {
-  const std::string itemName = name;
-  menus::computeAttributes({kernel, componentModel}, itemName, obj);
+  menus::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
@@ -110,24 +106,21 @@ Ref<host::IMethod> DDDataModel::ComputeMethodAttrs(const Ref<host::IKernel>& ker
                                                    const Ref<host::IComponentModel>& componentModel,
                                                    const std::string& name,
                                                    Ref<host::IMethod>& obj) {
-  const std::string itemName = name;
-  methods::computeAttributes({kernel, componentModel}, itemName, obj);
+  methods::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IRefreshRelation> DDDataModel::ComputeRefreshSpecifier(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
     const std::string& name, Ref<host::IRefreshRelation>& obj) {
-  const std::string itemName = name;
-  relations::computeRefresh({kernel, componentModel}, itemName, obj);
+  relations::computeRefresh({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IUnitRelation> DDDataModel::ComputeUnitSpecifier(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
     const std::string& name, Ref<host::IUnitRelation>& obj) {
-  const std::string itemName = name;
-  relations::computeUnit({kernel, componentModel}, itemName, obj);
+  relations::computeUnit({kernel, componentModel}, name, obj);
   return obj;
 }
 
@@ -135,8 +128,7 @@ Ref<host::IVariable> DDDataModel::ComputeVarAttrs(const Ref<host::IKernel>& kern
                                                   const Ref<host::IComponentModel>& componentModel,
                                                   const std::string& name,
                                                   Ref<host::IVariable>& obj) {
-  const std::string itemName = name;
-  variables::computeAttributes({kernel, componentModel}, itemName, obj);
+  variables::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
@@ -151,15 +143,13 @@ void DDDataModel::ExecuteMethodBody(const Ref<host::IKernel>& kernel,
                                     const Ref<host::IComponentModel>& componentModel,
                                     const std::string& name, Ref<host::IMethod>& obj,
                                     platform::VariantBool& inAbort) {
-  const std::string itemName = name;
-  methods::executeBody({kernel, componentModel}, itemName, obj, inAbort);
+  methods::executeBody({kernel, componentModel}, name, obj, inAbort);
 }
 
 platform::VariantBool DDDataModel::ComputeMethodValidity(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
     const std::string& name, Ref<host::IMethod>& obj) {
-  const std::string itemName = name;
-  methods::computeValidity({kernel, componentModel}, itemName, obj);
+  methods::computeValidity({kernel, componentModel}, name, obj);
   return obj->Validity();
 }
 
@@ -174,8 +164,7 @@ Ref<host::IVariable> DDDataModel::ComputeVarType(const Ref<host::IKernel>& kerne
 platform::VariantBool DDDataModel::ComputeVarValidity(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
     const std::string& name, Ref<host::IVariable>& obj) {
-  const std::string itemName = name;
-  variables::computeValidity({kernel, componentModel}, itemName, obj);
+  variables::computeValidity({kernel, componentModel}, name, obj);
   return obj->Valid();
 }
 

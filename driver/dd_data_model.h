@@ -1,25 +1,22 @@
 #pragma once
 
 #include "host/data_model.h"
+#include "resources/module_identity.h"
 
 namespace driver {
 
 using host::Ref;
 
-// The class's own default interface: hidden, dual, no members.
-class _DDDataModel : public virtual platform::Unknown {
+// The class's own default interface ("_DDDataModel"): hidden, dual, no members.
+class DDDataModelDefault : public virtual platform::Unknown {
  public:
-  static constexpr platform::Guid iid{
-      0xB0066D37, 0x33EA, 0x4564, {0xA3, 0x61, 0xE0, 0x36, 0xB7, 0x60, 0xED, 0xA9}};
+  static constexpr platform::Guid iid = resources::kDDDataModelDefaultIid;
 };
-
-inline constexpr platform::Guid kDDDataModelClsid{
-    0x9BD61902, 0x8CC9, 0x4163, {0xB7, 0xCB, 0x38, 0xF1, 0x71, 0xAD, 0xD8, 0x84}};
 
 // The device description: forwards every operation to the dispatcher of its item kind. Holds no
 // data; every call works only on its arguments. Not final: the module's class object hands out
 // a variant that counts as a live object of the module.
-class DDDataModel : public platform::Object<_DDDataModel, host::IDDDataModel> {
+class DDDataModel : public platform::Object<DDDataModelDefault, host::IDDDataModel> {
  public:
   Ref<platform::Collection> GetCompilerAttrs() override;
 

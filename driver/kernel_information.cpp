@@ -18,7 +18,7 @@ std::string moduleFile() {
 }  // namespace
 
 Ref<platform::Picture> KernelInformation::ManufacturerIcon() {
-  return platform::Picture::loadIcon(moduleFile(), kManufacturerIconId);
+  return platform::Picture::loadIcon(moduleFile(), resources::kManufacturerIconId);
 }
 
 std::string KernelInformation::ManufacturerName() {
@@ -26,7 +26,7 @@ std::string KernelInformation::ManufacturerName() {
 }
 
 Ref<platform::Picture> KernelInformation::DeviceIcon() {
-  return platform::Picture::loadIcon(moduleFile(), kDeviceIconId);
+  return platform::Picture::loadIcon(moduleFile(), resources::kDeviceIconId);
 }
 
 std::string KernelInformation::DeviceName() {

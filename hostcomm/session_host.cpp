@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "host/item.h"
+#include "host/item_kind.h"
 #include "host/variable.h"
 #include "hostcomm/command_layout.h"
-#include "model/item_ref.h"
 #include "refhost/recorder.h"
 
 namespace hostcomm {
@@ -15,7 +15,7 @@ SessionHost::SessionHost(refhost::Session& session) : session_(session) {}
 host::Ref<host::IVarType> SessionHost::computedType(const std::string& name) {
   refhost::CallRecorder::Pause pause;
   host::Ref<host::IVariable> variable =
-      session_.object<host::IVariable>(name, model::ItemKind::Variable);
+      session_.object<host::IVariable>(name, host::ItemKind::Variable);
   if (!variable) return {};
   session_.driver()->ComputeVarType(session_.kernel(), session_.componentModel(), name, variable);
   return variable->Type();
@@ -47,7 +47,7 @@ const std::vector<CommandInfo>& SessionHost::commands() {
   if (!commands_) {
     refhost::CallRecorder::Pause pause;
     std::vector<CommandInfo> all;
-    for (const host::Ref<host::IItem>& item : session_.items(model::ItemKind::Command)) {
+    for (const host::Ref<host::IItem>& item : session_.items(host::ItemKind::Command)) {
       const std::string name = item->ItemRef()->Name();
       const host::Ref<host::ICommand> command = compute(name);
       all.push_back({name, command->Number(), command->Operation(), transactionNumbers(command)});

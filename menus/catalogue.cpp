@@ -473,20 +473,20 @@ bool shown(const Ref<host::IKernel>& kernel, const Gate& gate) {
   return true;
 }
 
-Ref<host::IItemRef> reference(const driver::Host& host, const Item& item) {
+Ref<host::IItemRef> reference(const model::Context& context, const Item& item) {
   switch (item.kind) {
     case Kind::Variable:
-      return model::makeRef(item.name, model::ItemKind::Variable);
+      return model::makeRef(item.name, host::ItemKind::Variable);
     case Kind::Menu:
-      return model::makeRef(item.name, model::ItemKind::Menu);
+      return model::makeRef(item.name, host::ItemKind::Menu);
     case Kind::Method:
-      return model::makeRef(item.name, model::ItemKind::Method);
+      return model::makeRef(item.name, host::ItemKind::Method);
     case Kind::DynamicVariable:
-      return model::resolveElementMember(host.kernel, host.componentModel, "dynamic_variables",
-                                         item.element, item.name, model::MemberUse::MenuItem,
-                                         {model::source::kDevice, item.line, item.column});
+      return model::resolveElementMember(
+          context.kernel, context.componentModel, "dynamic_variables", item.element, item.name,
+          model::MemberUse::MenuItem, {model::source::kDevice, item.line, item.column});
     case Kind::DtmData:
-      return model::resolveCollectionMember(host.kernel, "DTMData", item.name);
+      return model::resolveCollectionMember(context.kernel, "DTMData", item.name);
   }
   return nullptr;
 }
@@ -497,17 +497,17 @@ std::span<const std::string_view> names() {
   return kNames;
 }
 
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IMenu>& obj) {
-  const Menu* entry = driver::findByName<Menu>(kMenus, name);
+  const Menu* entry = model::findByName<Menu>(kMenus, name);
   if (!entry) return false;
   if (entry->label) obj->SetLabel(std::string(*entry->label));
   // A fresh list per call: computing a menu again replaces its items instead of adding to them.
   obj->SetItems(host::create<host::IMenuItemList>());
   for (const Item& item : entry->items) {
-    if (!shown(host.kernel, item.gate)) continue;
+    if (!shown(context.kernel, item.gate)) continue;
     Ref<host::IMenuItem> menuItem = host::create<host::IMenuItem>();
-    menuItem->SetRef(reference(host, item));
+    menuItem->SetRef(reference(context, item));
     if (item.qualifiers & kDisplay) menuItem->SetQualifier(0, platform::kTrue);
     if (item.qualifiers & kReadOnly) menuItem->SetQualifier(1, platform::kTrue);
     obj->Items()->Add(menuItem, 0, 0);

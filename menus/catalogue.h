@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace menus {
 
@@ -11,7 +11,7 @@ namespace menus {
 std::span<const std::string_view> names();
 
 // Builds the menu `name` into obj; false (obj untouched) when no menu has that name.
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IMenu>& obj);
 
 }  // namespace menus

@@ -67,14 +67,14 @@ std::uint8_t responseCode(BodyRun& body) {
 
 void meth_access_device(const Run& run) {
   BodyRun body(run, kAccessLocals);
-  body.statusHandling(kS6);
+  body.statusHandling(kIgnoreStatusAndCommErrors);
   if (!accessGranted(body)) return;
   writeLockState(body, unlockCode());
 }
 
 void meth_protect_device(const Run& run) {
   BodyRun body(run, kStatusOnly);
-  body.statusHandling(kS6);
+  body.statusHandling(kIgnoreStatusAndCommErrors);
   writeLockState(body, kLocked);
 }
 
@@ -82,7 +82,7 @@ void meth_sensor_reset(const Run& run) {
   BodyRun body(run, kAccessLocals);
   if (!resetAccessGranted(body)) return;
   body.addAbortMethod("meth_abort_reset");
-  body.statusHandling(kS6);
+  body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_reset_device", kSensorReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
   body.assignInt("manu_mode", kModeFNU);
@@ -95,7 +95,7 @@ void meth_general_reset(const Run& run) {
   BodyRun body(run, kAccessLocals);
   if (!resetAccessGranted(body)) return;
   body.addAbortMethod("meth_abort_reset");
-  body.statusHandling(kS6);
+  body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_reset_device", kGeneralReset);
   body.assignLong("variable_array_main_index", kResetDeviceIndex);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
@@ -105,13 +105,13 @@ void meth_general_reset(const Run& run) {
 
 void meth_abort_reset(const Run& run) {
   BodyRun body(run, kStatusOnly);
-  body.statusHandling(kS4);
+  body.statusHandling(kIgnoreStatus);
   writeLockState(body, unlockCode());
 }
 
 void reset_changed_flag(const Run& run) {
   BodyRun body(run, kStatusOnly);
-  body.statusHandling(kS4);
+  body.statusHandling(kIgnoreStatus);
   body.acknowledge("Reset changed flag ?");
   body.send(kResetChangedFlag);
   if (responseCode(body) == kSuccess)
@@ -122,7 +122,7 @@ void reset_changed_flag(const Run& run) {
 
 void master_reset_method(const Run& run) {
   BodyRun body(run, kStatusOnly);
-  body.statusHandling(kS10);
+  body.statusHandling(kAbortOnCommErrors);
   body.acknowledge("Perform master reset ?");
   body.send(kDeviceReset);
   if (responseCode(body) == kSuccess)
@@ -133,7 +133,7 @@ void master_reset_method(const Run& run) {
 
 void TARN_ResetCCFMethod(const Run& run) {
   BodyRun body(run, kStatusOnly);
-  body.statusHandling(kS4b);
+  body.statusHandling(kIgnoreStatusResponseCodesFirst);
   body.send(kResetChangedFlag);
   if (responseCode(body) != kSuccess)
     body.displayResponseStatus(kResetChangedFlag, responseCode(body));

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace methods {
 
 // What a body receives from ExecuteMethodBody: the host, the method's name, the run's method
 // object and whether the body runs as an abort method of another run.
 struct Run {
-  const driver::Host& host;
+  const model::Context& context;
   const std::string& name;
   const host::Ref<host::IMethod>& obj;
   platform::VariantBool& inAbort;

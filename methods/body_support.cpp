@@ -28,7 +28,7 @@ BodyRun::BodyRun(const Run& run, std::span<const Local> locals) : run_(run) {
       slot.chars->SetSize(local.size);
     }
   }
-  builtins_ = run_.host.componentModel->CreateMethodContext(run_.obj, run_.name);
+  builtins_ = run_.context.componentModel->CreateMethodContext(run_.obj, run_.name);
   builtinsEx_ = builtins_.query<host::IMethodBuiltinsEx>();
   for (Slot& slot : slots_) {
     if (slot.local->kind == Local::Kind::Integer) slot.integer = slot.local->size;
@@ -73,13 +73,13 @@ void BodyRun::runAbortMethods() {
   const Ref<platform::Collection> list = builtins_->AbortMethods();
   for (std::int32_t position = 1; position <= list->Count(); ++position) {
     Ref<host::IItemRef> ref = referenceAt(list, position);
-    run_.host.componentModel->Items()->Item(ref)->AsMethod();
+    run_.context.componentModel->Items()->Item(ref)->AsMethod();
     platform::VariantBool inAbort = platform::kTrue;
-    executeBody(run_.host, ref->Name(), run_.obj, inAbort);
+    executeBody(run_.context, ref->Name(), run_.obj, inAbort);
   }
   const Ref<platform::Collection> again = builtins_->AbortMethods();
   for (std::int32_t position = 1; position <= again->Count(); ++position)
-    run_.host.kernel->FindMethod(referenceAt(again, position));
+    run_.context.kernel->FindMethod(referenceAt(again, position));
 }
 
 // Tested builtins
@@ -260,8 +260,8 @@ std::string BodyRun::memberVariableName(std::string_view array, std::int16_t ind
                                         std::string_view member,
                                         const model::SourcePosition& elementPosition,
                                         const model::SourcePosition& memberPosition) {
-  return model::resolveMemberVariableName(run_.host.kernel, run_.host.componentModel, array, index,
-                                          member, elementPosition, memberPosition);
+  return model::resolveMemberVariableName(run_.context.kernel, run_.context.componentModel, array,
+                                          index, member, elementPosition, memberPosition);
 }
 
 void BodyRun::waitForDevice(std::string_view status) {

@@ -8,7 +8,7 @@
 //   void some_reset(const Run& run) {
 //     static constexpr Local kLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
 //     BodyRun body(run, kLocals);  // arrays created and sized, builtin library obtained
-//     body.statusHandling(kS6);
+//     body.statusHandling(kIgnoreStatusAndCommErrors);
 //     body.integer("rc") = body.getLocalVarValue("Enter code", body.integer("iCode"));
 //     if (body.integer("rc") != 0) return;  // ends the run early on its own logic
 //     body.addAbortMethod("meth_abort_reset");
@@ -79,24 +79,24 @@ struct StatusAction {
   std::int32_t action;
 };
 
-// The status-handling sequences the bodies set, named by their number of calls. Every setting
+// The status-handling sequences the bodies set, named by what they do. Every setting
 // comes with its transmitter twin.
 // Response codes and device status ignored.
-inline constexpr StatusAction kS4[] = {
+inline constexpr StatusAction kIgnoreStatus[] = {
     {StatusSetting::ResponseCode, 0, kIgnore},
     {StatusSetting::DeviceStatus, 0xFF, kIgnore},
     {StatusSetting::XmtrDeviceStatus, 0xFF, kIgnore},
     {StatusSetting::XmtrResponseCode, 0, kIgnore},
 };
 // The same four settings, the two response-code settings first.
-inline constexpr StatusAction kS4b[] = {
+inline constexpr StatusAction kIgnoreStatusResponseCodesFirst[] = {
     {StatusSetting::ResponseCode, 0, kIgnore},
     {StatusSetting::XmtrResponseCode, 0, kIgnore},
     {StatusSetting::DeviceStatus, 0xFF, kIgnore},
     {StatusSetting::XmtrDeviceStatus, 0xFF, kIgnore},
 };
 // Response codes, device status and communication errors ignored.
-inline constexpr StatusAction kS6[] = {
+inline constexpr StatusAction kIgnoreStatusAndCommErrors[] = {
     {StatusSetting::ResponseCode, 0, kIgnore},
     {StatusSetting::DeviceStatus, 0xFF, kIgnore},
     {StatusSetting::CommStatus, 0x7F, kIgnore},
@@ -105,7 +105,7 @@ inline constexpr StatusAction kS6[] = {
     {StatusSetting::XmtrResponseCode, 0, kIgnore},
 };
 // Communication errors and a missing device abort; response codes and device status ignored.
-inline constexpr StatusAction kS10[] = {
+inline constexpr StatusAction kAbortOnCommErrors[] = {
     {StatusSetting::CommStatus, 0x7F, kAbort},
     {StatusSetting::ResponseCode, 0, kIgnore},
     {StatusSetting::DeviceStatus, 0xFF, kIgnore},

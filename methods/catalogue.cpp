@@ -159,9 +159,9 @@ std::span<const std::string_view> names() {
   return kNames;
 }
 
-bool computeAttributes(const driver::Host&, std::string_view name,
+bool computeAttributes(const model::Context&, std::string_view name,
                        const host::Ref<host::IMethod>& obj) {
-  const Method* method = driver::findByName<Method>(kMethods, name);
+  const Method* method = model::findByName<Method>(kMethods, name);
   if (!method) return false;
   if (method->label) obj->SetLabel(std::string(*method->label));
   if (method->help) obj->SetHelp(std::string(*method->help));
@@ -173,16 +173,17 @@ bool computeAttributes(const driver::Host&, std::string_view name,
 }
 
 // No method of this device has a validity condition: the host object keeps the validity it has.
-bool computeValidity(const driver::Host&, std::string_view name, const host::Ref<host::IMethod>&) {
-  return driver::findByName<Method>(kMethods, name) != nullptr;
+bool computeValidity(const model::Context&, std::string_view name,
+                     const host::Ref<host::IMethod>&) {
+  return model::findByName<Method>(kMethods, name) != nullptr;
 }
 
-void executeBody(const driver::Host& host, const std::string& name,
+void executeBody(const model::Context& context, const std::string& name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort) {
-  const Method* method = driver::findByName<Method>(kMethods, name);
+  const Method* method = model::findByName<Method>(kMethods, name);
   if (!method) return;
   try {
-    method->body(Run{host, name, obj, inAbort});
+    method->body(Run{context, name, obj, inAbort});
   } catch (const BodyReturns&) {
     // The body's abort test has run the abort methods; the body ends there.
   }

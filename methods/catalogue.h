@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace methods {
 
@@ -12,16 +12,16 @@ namespace methods {
 std::span<const std::string_view> names();
 
 // Fills the method `name` into obj; false (obj untouched) when no method has that name.
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IMethod>& obj);
 
 // Runs the validity procedure of `name`; false when no method has that name.
-bool computeValidity(const driver::Host& host, std::string_view name,
+bool computeValidity(const model::Context& context, std::string_view name,
                      const host::Ref<host::IMethod>& obj);
 
 // Runs the body of method `name`; does nothing for a name that is no method. Bodies call it
 // again, with inAbort true, for the methods of an aborted run's abort-method list.
-void executeBody(const driver::Host& host, const std::string& name,
+void executeBody(const model::Context& context, const std::string& name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort);
 
 }  // namespace methods

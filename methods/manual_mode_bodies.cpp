@@ -17,7 +17,7 @@ constexpr Local kLocals[] = {chars("status", 3)};
 void switchManualMode(const Run& run, std::int32_t mode) {
   BodyRun body(run, kLocals);
   body.addAbortMethod("meth_access_device");
-  body.statusHandling(kS6);
+  body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_mode", mode);
   body.assignLong("variable_array_main_index", kManuModeElement);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);

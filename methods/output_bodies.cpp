@@ -108,7 +108,7 @@ void loop_test(const Run& run) {
 
   showWithAcknowledge(body, kWarnRemoveFromAutomaticControl);
   body.addAbortMethod("return_to_normal");
-  body.statusHandling(kS4);
+  body.statusHandling(kIgnoreStatus);
   use_abort_method = 0;
   do {
     body.getDictionaryString(kChooseOutputLevel, "disp_string1");
@@ -171,7 +171,7 @@ void leave_fixed_current_mode(const Run& run) {
   BodyRun body(run, kLocals);
 
   body.assignFloat(analogValue(body, kAtLeave), 0.0f);
-  body.statusHandling(kS4b);
+  body.statusHandling(kIgnoreStatusResponseCodesFirst);
   do {
     showWithDelay(body, 3, kReturningToOriginalOutput);
     body.send(kFixedCurrent);

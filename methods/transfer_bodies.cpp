@@ -65,7 +65,7 @@ consteval const Transfer& transferOf(std::string_view method) {
 // shown and no status is looked at; a failed exchange ends the run through the abort test.
 void sendEditedValue(const Run& run, const Transfer& transfer) {
   BodyRun body(run);
-  body.statusHandling(kS4);
+  body.statusHandling(kIgnoreStatus);
   body.assignLong(std::string(transfer.selector.indexVariable), transfer.index);
   body.sendCommandTrans(kWriteMemberOfVariableArray, transfer.selector.transaction);
 }

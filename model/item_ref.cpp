@@ -4,14 +4,14 @@
 
 namespace model {
 
-Ref<host::IItemRef> makeRef(std::string_view name, ItemKind kind) {
+Ref<host::IItemRef> makeRef(std::string_view name, host::ItemKind kind) {
   Ref<host::IItemRef> ref = host::create<host::IItemRef>();
-  ref->Init(std::string(name), code(kind));
+  ref->Init(std::string(name), host::code(kind));
   return ref;
 }
 
 Variant readValue(const Ref<host::IKernel>& kernel, std::string_view variable) {
-  return kernel->FindVariable(makeRef(variable, ItemKind::Variable))->Value();
+  return kernel->FindVariable(makeRef(variable, host::ItemKind::Variable))->Value();
 }
 
 }  // namespace model

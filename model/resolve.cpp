@@ -5,6 +5,9 @@
 namespace model {
 namespace {
 
+using host::code;
+using host::ItemKind;
+
 bool kindAllowed(std::int32_t kind, MemberUse use) {
   if (use == MemberUse::DataItem) return kind == code(ItemKind::Variable);
   return kind == code(ItemKind::Variable) || kind == code(ItemKind::Menu) ||

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -89,6 +90,20 @@ class TARN_API Variant {
   using Storage =
       std::variant<std::monostate, NullTag, bool, std::uint8_t, std::int16_t, std::int32_t, float,
                    double, std::string, Ref<Unknown>, std::int32_t*, std::vector<std::int32_t>*>;
+  // type() is the index of the stored alternative: the alternatives follow VarType.
+  template <VarType type, class T>
+  static constexpr bool holds =
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(type), Storage>, T>;
+  static_assert(std::variant_size_v<Storage> ==
+                static_cast<std::size_t>(VarType::I4ArrayByRef) + 1);
+  static_assert(holds<VarType::Empty, std::monostate> && holds<VarType::Null, NullTag> &&
+                holds<VarType::Bool, bool> && holds<VarType::UI1, std::uint8_t> &&
+                holds<VarType::I2, std::int16_t> && holds<VarType::I4, std::int32_t> &&
+                holds<VarType::R4, float> && holds<VarType::R8, double> &&
+                holds<VarType::String, std::string> && holds<VarType::Object, Ref<Unknown>> &&
+                holds<VarType::I4ByRef, std::int32_t*> &&
+                holds<VarType::I4ArrayByRef, std::vector<std::int32_t>*>);
+
   explicit Variant(Storage v) : value_(std::move(v)) {}
   Storage value_;
 };

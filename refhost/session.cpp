@@ -1,13 +1,14 @@
 #include "refhost/session.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "refhost/objects.h"
 
 namespace refhost {
 
-using model::ItemKind;
+using host::ItemKind;
 
 struct Session::State {
   Ref<host::IDDDataModel> driver;
@@ -30,7 +31,7 @@ namespace {
 
 }  // namespace
 
-Session::Session(Ref<host::IDDDataModel> driver) : state_(new State) {
+Session::Session(Ref<host::IDDDataModel> driver) : state_(std::make_unique<State>()) {
   registerClasses();
   state_->driver = std::move(driver);
   state_->model = platform::make<ComponentModel>();
@@ -40,9 +41,8 @@ Session::Session(Ref<host::IDDDataModel> driver) : state_(new State) {
   state_->relationList = platform::make<ItemRefTable>();
 }
 
-Session::~Session() {
-  delete state_;
-}
+// Here, where State is complete.
+Session::~Session() = default;
 
 const Ref<host::IDDDataModel>& Session::driver() const {
   return state_->driver;
@@ -113,7 +113,7 @@ Variant Session::value(std::string_view variable) const {
 }
 
 Ref<host::IItem> Session::findItem(std::string_view name, ItemKind kind) const {
-  return state_->model->items()->find(std::string(name), model::code(kind));
+  return state_->model->items()->find(std::string(name), host::code(kind));
 }
 
 Ref<host::IItem> Session::registered(std::string_view name, ItemKind kind) const {
@@ -126,7 +126,7 @@ std::vector<Ref<host::IItem>> Session::items(ItemKind kind) const {
   std::vector<Ref<host::IItem>> out;
   for (const Ref<host::IItem>& item : state_->model->items()->items()) {
     const auto* own = impl<ItemBase>(item);
-    if (own && own->itemRef() && refState(own->itemRef()).second == model::code(kind))
+    if (own && own->itemRef() && refState(own->itemRef()).second == host::code(kind))
       out.push_back(item);
   }
   return out;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/classes.h"
 #include "host/data_model.h"
-#include "model/item_ref.h"
 #include "refhost/method_objects.h"
 #include "refhost/recorder.h"
 #include "refhost/registry.h"
@@ -54,20 +54,20 @@ class Session {
 
   // The registered item's host object, or Nothing. T is the item's interface (IVariable, ...).
   template <class T>
-  Ref<T> object(std::string_view name, model::ItemKind kind) const {
+  Ref<T> object(std::string_view name, host::ItemKind kind) const {
     Ref<host::IItem> item = findItem(name, kind);
     return item ? item.query<T>() : Ref<T>();
   }
-  Ref<host::IItem> findItem(std::string_view name, model::ItemKind kind) const;
+  Ref<host::IItem> findItem(std::string_view name, host::ItemKind kind) const;
   // Registered items of one kind in registration order.
-  std::vector<Ref<host::IItem>> items(model::ItemKind kind) const;
+  std::vector<Ref<host::IItem>> items(host::ItemKind kind) const;
 
   // A command object with an empty transaction list and no response codes, for computing the
   // command afresh (the driver appends transactions to the list the object holds).
   void clearCommand(const Ref<host::ICommand>& command);
   // Forgets every computed attribute of a registered item (item reference and current value
   // stay). An unregistered name raises.
-  void clearAttributes(std::string_view name, model::ItemKind kind);
+  void clearAttributes(std::string_view name, host::ItemKind kind);
 
   // The registered object, computed by the matching driver operation, returned. A command is
   // cleared first (clearCommand); other objects keep what earlier computations set, as a host's
@@ -97,10 +97,10 @@ class Session {
   MethodScript& methodScript();
 
  private:
-  Ref<host::IItem> registered(std::string_view name, model::ItemKind kind) const;
+  Ref<host::IItem> registered(std::string_view name, host::ItemKind kind) const;
 
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace refhost

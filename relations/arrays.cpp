@@ -2,13 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/item_ref.h"
 #include "relations/catalogue.h"
 
 namespace relations {
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 
 constexpr ItemKind kVariable = ItemKind::Variable;
 constexpr ItemKind kCollection = ItemKind::Collection;
@@ -286,8 +287,8 @@ std::span<const std::string_view> arrayNames() {
   return kArrayNames;
 }
 
-bool computeArray(const driver::Host&, std::string_view name, const Ref<host::IArray>& obj) {
-  const Array* array = driver::findByName<Array>(kArrays, name);
+bool computeArray(const model::Context&, std::string_view name, const Ref<host::IArray>& obj) {
+  const Array* array = model::findByName<Array>(kArrays, name);
   if (!array) return false;
   fill(*array, obj);
   return true;

@@ -3,31 +3,31 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 // Relations, arrays and collections: content without conditions.
 namespace relations {
 
 struct RelationName {
   std::string_view name;
-  model::ItemKind kind;  // RefreshRelation or UnitRelation
+  host::ItemKind kind;  // RefreshRelation or UnitRelation
 };
 
 // The 31 relations in registration order (refresh and unit relations interleaved).
 std::span<const RelationName> relationNames();
-bool computeRefresh(const driver::Host& host, std::string_view name,
+bool computeRefresh(const model::Context& context, std::string_view name,
                     const host::Ref<host::IRefreshRelation>& obj);
-bool computeUnit(const driver::Host& host, std::string_view name,
+bool computeUnit(const model::Context& context, std::string_view name,
                  const host::Ref<host::IUnitRelation>& obj);
 
 // The 23 arrays in registration order.
 std::span<const std::string_view> arrayNames();
-bool computeArray(const driver::Host& host, std::string_view name,
+bool computeArray(const model::Context& context, std::string_view name,
                   const host::Ref<host::IArray>& obj);
 
 // The 3 collections in registration order.
 std::span<const std::string_view> collectionNames();
-bool computeCollection(const driver::Host& host, std::string_view name,
+bool computeCollection(const model::Context& context, std::string_view name,
                        const host::Ref<host::ICollection>& obj);
 
 }  // namespace relations

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstddef>
 
+#include "model/item_ref.h"
 #include "relations/catalogue.h"
 #include "variables/measurement_help.h"
 
@@ -9,8 +10,8 @@ namespace {
 
 namespace measurement_help = variables::measurement_help;
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 
 struct Member {
   std::string_view name;
@@ -136,9 +137,9 @@ std::span<const std::string_view> collectionNames() {
   return kCollectionNames;
 }
 
-bool computeCollection(const driver::Host&, std::string_view name,
+bool computeCollection(const model::Context&, std::string_view name,
                        const Ref<host::ICollection>& obj) {
-  const Collection* collection = driver::findByName<Collection>(kCollections, name);
+  const Collection* collection = model::findByName<Collection>(kCollections, name);
   if (!collection) return false;
   fill(*collection, obj);
   return true;

@@ -1,13 +1,14 @@
 #include <array>
 #include <cstddef>
 
+#include "model/item_ref.h"
 #include "relations/catalogue.h"
 
 namespace relations {
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using Names = std::span<const std::string_view>;
 
 constexpr ItemKind kRefresh = ItemKind::RefreshRelation;
@@ -713,7 +714,7 @@ constexpr auto kRelationNames = [] {
 }();
 
 const Relation* find(std::string_view name, ItemKind kind) {
-  const Relation* relation = driver::findByName<Relation>(kRelations, name);
+  const Relation* relation = model::findByName<Relation>(kRelations, name);
   return relation && relation->kind == kind ? relation : nullptr;
 }
 
@@ -732,7 +733,7 @@ std::span<const RelationName> relationNames() {
   return kRelationNames;
 }
 
-bool computeRefresh(const driver::Host&, std::string_view name,
+bool computeRefresh(const model::Context&, std::string_view name,
                     const Ref<host::IRefreshRelation>& obj) {
   const Relation* relation = find(name, kRefresh);
   if (!relation) return false;
@@ -743,7 +744,8 @@ bool computeRefresh(const driver::Host&, std::string_view name,
   return true;
 }
 
-bool computeUnit(const driver::Host&, std::string_view name, const Ref<host::IUnitRelation>& obj) {
+bool computeUnit(const model::Context&, std::string_view name,
+                 const Ref<host::IUnitRelation>& obj) {
   const Relation* relation = find(name, kUnit);
   if (!relation) return false;
   obj->SetUnitVariable(model::makeRef(relation->watch.front(), ItemKind::Variable));

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/dd_data_model.h"
-#include "driver/kernel_information.h"
 #include "host/data_model.h"
 #include "platform/guid.h"
 
@@ -34,6 +32,21 @@ inline constexpr Guid kAutomationLibraryId{
 
 inline constexpr std::string_view kThreadingModel = "Apartment";
 
+// The classes the module serves, and the own default interface of each: hidden, dual, without
+// members ("_KernelInformation" and "_DDDataModel" in the type library).
+inline constexpr Guid kKernelInformationClsid{
+    0xEAC7AE6C, 0xE0A1, 0x4BC9, {0xB5, 0x08, 0x52, 0xBF, 0x3D, 0xCE, 0x3D, 0xD9}};
+inline constexpr Guid kKernelInformationDefaultIid{
+    0xA43B424C, 0xD43A, 0x4A34, {0x8D, 0x08, 0x5F, 0xED, 0xFB, 0x20, 0xE0, 0x29}};
+inline constexpr Guid kDDDataModelClsid{
+    0x9BD61902, 0x8CC9, 0x4163, {0xB7, 0xCB, 0x38, 0xF1, 0x71, 0xAD, 0xD8, 0x84}};
+inline constexpr Guid kDDDataModelDefaultIid{
+    0xB0066D37, 0x33EA, 0x4564, {0xA3, 0x61, 0xE0, 0x36, 0xB7, 0x60, 0xED, 0xA9}};
+
+// Resource ids of the two icons.
+inline constexpr std::uint32_t kManufacturerIconId = 100;
+inline constexpr std::uint32_t kDeviceIconId = 101;
+
 struct ExposedClass {
   std::string_view name;
   Guid clsid;
@@ -45,11 +58,11 @@ struct ExposedClass {
 };
 
 inline constexpr ExposedClass kClasses[] = {
-    {"KernelInformation", driver::kKernelInformationClsid, "_KernelInformation",
-     driver::_KernelInformation::iid, "_IID_KERNELINFORMATION", "IKernelInformation",
+    {"KernelInformation", kKernelInformationClsid, "_KernelInformation",
+     kKernelInformationDefaultIid, "_IID_KERNELINFORMATION", "IKernelInformation",
      host::IKernelInformation::iid},
-    {"DDDataModel", driver::kDDDataModelClsid, "_DDDataModel", driver::_DDDataModel::iid,
-     "_IID_DDDATAMODEL", "IDDDataModel", host::IDDDataModel::iid},
+    {"DDDataModel", kDDDataModelClsid, "_DDDataModel", kDDDataModelDefaultIid, "_IID_DDDATAMODEL",
+     "IDDDataModel", host::IDDDataModel::iid},
 };
 
 }  // namespace resources

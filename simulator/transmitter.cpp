@@ -7,10 +7,10 @@
 
 #include "hart/frame.h"
 #include "hart/status.h"
+#include "host/item_kind.h"
 #include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
-#include "model/item_ref.h"
 #include "refhost/recorder.h"
 #include "refhost/session.h"
 #include "simulator/dynamics.h"
@@ -467,7 +467,7 @@ Transmitter::Transmitter(host::Ref<host::IDDDataModel> driver, const Values& val
   refhost::CallRecorder::Pause pause;
   state_->session.prepare();
   for (const auto& [name, value] : values)
-    if (state_->session.findItem(name, model::ItemKind::Variable))
+    if (state_->session.findItem(name, host::ItemKind::Variable))
       state_->session.setValue(name, value);
   const std::int32_t lockState = state_->options.startLocked ? 0 : state_->options.unlockCode;
   state_->set(kLockVariable,

@@ -7,8 +7,8 @@
 
 namespace ddhost {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 
 namespace {
 

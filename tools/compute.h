@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/classes.h"
-#include "model/item_ref.h"
 
 namespace refhost {
 class Session;
@@ -27,6 +26,6 @@ ComputeOutcome computeItem(refhost::Session& session, const host::Ref<host::IIte
 
 // Registered items of the given kinds, in registration order.
 std::vector<host::Ref<host::IItem>> registeredItems(refhost::Session& session,
-                                                    std::initializer_list<model::ItemKind> kinds);
+                                                    std::initializer_list<host::ItemKind> kinds);
 
 }  // namespace ddhost

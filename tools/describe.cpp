@@ -306,18 +306,18 @@ Json describeMethod(const std::string& name, const Ref<host::IMethod>& method) {
 
 Json describeRefreshRelation(const std::string& name, const Ref<host::IRefreshRelation>& relation) {
   const auto* own = impl<refhost::RefreshRelation>(relation);
-  if (!own) return {{"name", name}, {"kind", 5}};
+  if (!own) return {{"name", name}, {"kind", host::code(host::ItemKind::RefreshRelation)}};
   return {{"name", name},
-          {"kind", 5},
+          {"kind", host::code(host::ItemKind::RefreshRelation)},
           {"watch", refList(own->watchItems())},
           {"update", refList(own->updateItems())}};
 }
 
 Json describeUnitRelation(const std::string& name, const Ref<host::IUnitRelation>& relation) {
   const auto* own = impl<refhost::UnitRelation>(relation);
-  if (!own) return {{"name", name}, {"kind", 6}};
+  if (!own) return {{"name", name}, {"kind", host::code(host::ItemKind::UnitRelation)}};
   return {{"name", name},
-          {"kind", 6},
+          {"kind", host::code(host::ItemKind::UnitRelation)},
           {"unit", optionalRef(own->unitVariable())},
           {"dependents", refList(own->dependents())}};
 }

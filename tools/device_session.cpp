@@ -19,7 +19,7 @@ DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& va
   for (const std::string& failure : session_->prepareFailures())
     err << "ddhost: warning: while preparing the host: " << failure << "\n";
   for (const auto& [name, value] : values.values.entries()) {
-    if (!session_->findItem(name, model::ItemKind::Variable)) {
+    if (!session_->findItem(name, host::ItemKind::Variable)) {
       bool fromFile = false;
       for (const auto& entry : values.fromFile.entries())
         fromFile = fromFile || entry.first == name;

@@ -1,7 +1,7 @@
 #include "tools/driver_source.h"
 
-#include "driver/dd_data_model.h"
 #include "platform/module_loader.h"
+#include "resources/module_identity.h"
 #include "tools/module_locator.h"
 
 namespace ddhost {
@@ -10,7 +10,7 @@ LoadedDriver loadDriver(const ModuleOptions& options) {
   auto module = std::make_shared<platform::LoadedModule>(
       locateDriverModule(options.module, options.executablePath));
   LoadedDriver driver;
-  driver.model = module->create<host::IDDDataModel>(driver::kDDDataModelClsid);
+  driver.model = module->create<host::IDDDataModel>(resources::kDDDataModelClsid);
   driver.origin = module->path();
   driver.keepAlive = std::move(module);
   return driver;

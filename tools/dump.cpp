@@ -8,8 +8,8 @@
 
 namespace ddhost {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 
 namespace {
 

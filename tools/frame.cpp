@@ -113,7 +113,7 @@ class Printer {
       return hart::describeDeviceStatus(static_cast<std::uint8_t>(number));
     if (item.hostKind != 4) return {};  // enumerations only
     host::Ref<host::IVariable> variable =
-        host_.session().object<host::IVariable>(item.variable, model::ItemKind::Variable);
+        host_.session().object<host::IVariable>(item.variable, host::ItemKind::Variable);
     host::Ref<host::IEnumValue> entry = variable ? variable->Type()->EnumValue(number) : nullptr;
     return entry ? defaultLanguage(entry->Description()) : std::string();
   }

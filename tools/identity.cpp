@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "driver/kernel_information.h"
 #include "platform/module_loader.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
 #include "platform/server_registry.h"
+#include "resources/module_identity.h"
 #include "tools/command.h"
 #include "tools/module_locator.h"
 
@@ -136,7 +136,7 @@ Json infoJson(const std::string& modulePath) {
   j["module"] = platform::canonicalModulePath(modulePath);
   platform::LoadedModule module(modulePath);
   j["kernelInformation"] = kernelInformationJson(
-      module.create<host::IKernelInformation>(driver::kKernelInformationClsid));
+      module.create<host::IKernelInformation>(resources::kKernelInformationClsid));
   j["version"] = versionJson(resources.version());
   Json list = Json::array();
   for (const auto& r : resources.all()) list.push_back(resourceJson(resources, r));

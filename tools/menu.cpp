@@ -14,8 +14,8 @@
 
 namespace ddhost {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using platform::Variant;
 using platform::VarType;
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/dd_data_model.h"
 #include "platform/server_registry.h"
 #include "resources/module_identity.h"
 
@@ -43,7 +42,7 @@ std::string locateDriverModule(const std::optional<std::string>& explicitPath,
   if (isFile(besideExecutable)) return besideExecutable.string();
 
   const platform::ServerRegistry registry = platform::ServerRegistry::user();
-  if (const auto entry = registry.findClass(driver::kDDDataModelClsid)) {
+  if (const auto entry = registry.findClass(resources::kDDDataModelClsid)) {
     if (isFile(entry->serverPath)) return entry->serverPath;
     throw std::runtime_error("the driver module registered in " + registry.file().string() +
                              " no longer exists: " + entry->serverPath);

@@ -13,8 +13,8 @@
 
 namespace ddhost {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using refhost::TraceValue;
 
 namespace {

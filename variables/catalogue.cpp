@@ -218,7 +218,7 @@ constexpr std::array<std::string_view, 203> kNames = {
 const VariableSpec* findSpec(std::string_view name) {
   for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
                          rangeVariables(), reservedVariables()})
-    if (const VariableSpec* spec = driver::findByName(catalogue, name)) return spec;
+    if (const VariableSpec* spec = model::findByName(catalogue, name)) return spec;
   return nullptr;
 }
 
@@ -232,17 +232,17 @@ std::span<const std::string_view> names() {
   return kNames;
 }
 
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IVariable>& obj) {
   if (!registered(name)) return false;
-  if (const VariableSpec* spec = findSpec(name)) computeVariable(*spec, host, obj);
+  if (const VariableSpec* spec = findSpec(name)) computeVariable(*spec, context, obj);
   return true;
 }
 
-bool computeValidity(const driver::Host& host, std::string_view name,
+bool computeValidity(const model::Context& context, std::string_view name,
                      const host::Ref<host::IVariable>& obj) {
   if (!registered(name)) return false;
-  applyValidityCondition(host, name, obj);
+  applyValidityCondition(context, name, obj);
   return true;
 }
 

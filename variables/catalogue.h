@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace variables {
 
@@ -12,11 +12,11 @@ std::span<const std::string_view> names();
 
 // Runs the attribute procedure of variable `name` on obj; false (obj untouched) when no variable
 // has that name.
-bool computeAttributes(const driver::Host& host, std::string_view name,
+bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IVariable>& obj);
 
 // Runs the validity procedure of variable `name` on obj; false when no variable has that name.
-bool computeValidity(const driver::Host& host, std::string_view name,
+bool computeValidity(const model::Context& context, std::string_view name,
                      const host::Ref<host::IVariable>& obj);
 
 }  // namespace variables

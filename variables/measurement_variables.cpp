@@ -88,77 +88,77 @@ constexpr EnumEntry kOutputTabStatusEntries[] = {
 };
 
 // Unit and format may be changed only in the operating mode "spec.".
-Handling specialModeHandling(const driver::Host& host) {
-  return rules::writableWhen(host, eq("manu_mode", 6));
+Handling specialModeHandling(const model::Context& context) {
+  return rules::writableWhen(context, eq("manu_mode", 6));
 }
 
 // The sensor type is fixed in the S version.
-Handling sensorTypeHandling(const driver::Host& host) {
-  return rules::writableWhen(host, eq("manu_s_version_enabled", 0));
+Handling sensorTypeHandling(const model::Context& context) {
+  return rules::writableWhen(context, eq("manu_s_version_enabled", 0));
 }
 
 // Output 2 shows the temperature, the measured value in its current unit, or the controller.
-void output2UnitEntries(const driver::Host& host, const EnumEntries& entries) {
+void output2UnitEntries(const model::Context& context, const EnumEntries& entries) {
   entries.add(0, kDegC);
   std::string_view measured;  // stays empty for a unit without a name: no entry 1
-  if (decide(eq("manu_mode", 6)(host.kernel)))
+  if (decide(eq("manu_mode", 6)(context.kernel)))
     measured = model::select<std::string_view>(
-        model::readValue(host.kernel, "manu_unit_display"),
+        model::readValue(context.kernel, "manu_unit_display"),
         {{57, kPercent}, {200, "kg/l"}, {201, "t/m3"}, {251, kNone}}, {});
   else
     measured = model::select<std::string_view>(
-        model::readValue(host.kernel, "manu_mode"),
+        model::readValue(context.kernel, "manu_mode"),
         {{0, "FNU"}, {1, "NTU"}, {2, "ppm"}, {3, "mg/l"}, {4, "g/l"}, {5, kPercent}}, {});
   if (!measured.empty()) entries.add(1, measured);
   entries.add(2, "P-Regler");
 }
 
 // The table output exists only in the S version.
-void outputTypeEntries(const driver::Host& host, const EnumEntries& entries) {
-  const bool basic = decide(eq("manu_s_version_enabled", 0)(host.kernel));
+void outputTypeEntries(const model::Context& context, const EnumEntries& entries) {
+  const bool basic = decide(eq("manu_s_version_enabled", 0)(context.kernel));
   entries.add(0, "Linear");
   entries.add(1, "Simul.");
   if (!basic) entries.add(2, "Table|de|Tabelle");
 }
 
 // Output 1 may simulate down to 4 mA only; output 2 from 0 mA.
-Range simValueRange(const driver::Host& host) {
-  return {.low = decide(eq("manu_output_select_output", 0)(host.kernel)) ? 4 : 0, .high = 22};
+Range simValueRange(const model::Context& context) {
+  return {.low = decide(eq("manu_output_select_output", 0)(context.kernel)) ? 4 : 0, .high = 22};
 }
 
-void tabPairSelectEntries(const driver::Host& host, const EnumEntries& entries) {
-  if (decide(model::ne("manu_output_select_type", 2)(host.kernel)))
+void tabPairSelectEntries(const model::Context& context, const EnumEntries& entries) {
+  if (decide(model::ne("manu_output_select_type", 2)(context.kernel)))
     entries.add(1, rules::kReady);
   else
-    rules::pointEntries(entries, model::readValue(host.kernel, "manu_output_tab_pair_count"));
+    rules::pointEntries(entries, model::readValue(context.kernel, "manu_output_tab_pair_count"));
 }
 
-std::string_view tabOptionPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_option",
+std::string_view tabOptionPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_option",
                               "send_manu_output_tab_option_c2_meas_val");
 }
 
-std::string_view tabPairCountPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_pair_count",
+std::string_view tabPairCountPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_pair_count",
                               "send_manu_output_tab_pair_count_c2_meas_val");
 }
 
-std::string_view tabPairSelectPostEdit(const driver::Host& host) {
-  return rules::tablePostEdit(host, "send_manu_output_tab_pair_select",
+std::string_view tabPairSelectPostEdit(const model::Context& context) {
+  return rules::tablePostEdit(context, "send_manu_output_tab_pair_select",
                               "send_manu_output_tab_pair_select_c2_meas_val");
 }
 
 constexpr VariableSpec kMeasurement[] = {
     {.name = "manu_meas_value_sv",
      .label = "Secondary Value|de|SV-Messwert",
-     .classes = {2, 9},
+     .classes = {Class::Settings, Class::Dynamic},
      .kind = Kind::Float,
      .display = ".1f",
      .edit = ".1f",
      .handling = Handling::Read},
     {.name = "manu_meas_value_temperature",
      .label = "Temperature|de|Temperatur",
-     .classes = {2, 9},
+     .classes = {Class::Settings, Class::Dynamic},
      .unit = kDegC,
      .kind = Kind::Float,
      .display = ".1f",
@@ -166,7 +166,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::Read},
     {.name = "manu_mode",
      .label = "Oper.mode|de|Betriebsart",
-     .classes = {2, 9},
+     .classes = {Class::Settings, Class::Dynamic},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 6,
@@ -174,7 +174,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_unit_display",
      .label = "Measured unit|de|Messeinheit",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 251,
@@ -183,7 +183,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_unit_display"},
     {.name = "manu_format_display",
      .label = "Format|de|Format",
-     .classes = {3},
+     .classes = {Class::Units},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 3,
@@ -192,7 +192,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_format_display"},
     {.name = "manu_sensor_type",
      .label = "Type of sensor|de|Sensortyp",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -200,7 +200,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handlingProc = sensorTypeHandling},
     {.name = "manu_damping_measure_value",
      .label = "Sign.damping|de|Sign.Dämpfung",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::UnsignedInteger,
      .size = 1,
      .range = {1, 60},
@@ -209,26 +209,26 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_analog_value",
      .label = "Raw value|de|Rohwert",
-     .classes = {4, 9},
+     .classes = {Class::AnalogOutput, Class::Dynamic},
      .unit = "FNU",
      .kind = Kind::Float,
      .display = ".3f",
      .handling = Handling::Read},
     {.name = "manu_pv_process_entry",
      .label = "Real PV|de|Akt.Messwert",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_pv_offset",
      .label = "PV offset|de|PW Offset",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_wiper",
      .label = "Wiper function|de|Wischerfunktion",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 2,
@@ -236,7 +236,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_wipe_time",
      .label = "Clean.time|de|Rein.Zeit",
-     .classes = {2},
+     .classes = {Class::Settings},
      .unit = kSeconds,
      .kind = Kind::UnsignedInteger,
      .size = 2,
@@ -246,7 +246,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_wipe_pause",
      .label = "Pause time|de|Pausenzeit",
-     .classes = {2},
+     .classes = {Class::Settings},
      .unit = kMinutes,
      .kind = Kind::UnsignedInteger,
      .size = 2,
@@ -256,7 +256,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_used_data_set",
      .label = "Used data set|de|Verw.Datensatz",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 3,
@@ -264,7 +264,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_copy_data_set",
      .label = "Copy data set|de|Datensatz kopieren",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 4,
@@ -272,7 +272,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_refl_adjust_mode",
      .label = "Refl.adj.|de|Einbauanpass.",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -280,7 +280,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_gas_bubble",
      .label = "Gas bubble limit|de|Gasblasenschwelle",
-     .classes = {2},
+     .classes = {Class::Settings},
      .unit = kPercent,
      .kind = Kind::Float,
      .range = {0, 100},
@@ -289,7 +289,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_temperature_process_entry",
      .label = "Real temp.|de|Akt.Temp.",
-     .classes = {2},
+     .classes = {Class::Settings},
      .unit = kDegC,
      .kind = Kind::Float,
      .range = {-5, 100},
@@ -299,7 +299,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_temperature_process_entry"},
     {.name = "manu_temperature_offset",
      .label = "Temp.correct.|de|Temp.Korrekt.",
-     .classes = {2},
+     .classes = {Class::Settings},
      .unit = kDegC,
      .kind = Kind::Float,
      .range = {-5, 5},
@@ -309,7 +309,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_temperature_offset"},
     {.name = "manu_input_control_switch",
      .label = "Controller switch|de|Reglerabschaltung",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -318,7 +318,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_input_control_switch"},
     {.name = "manu_input_switch_off_delay",
      .label = "Off delay|de|Aus.Verz.",
-     .classes = {6},
+     .classes = {Class::Control},
      .unit = kSeconds,
      .kind = Kind::UnsignedInteger,
      .size = 2,
@@ -328,7 +328,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_input_switch_on_delay",
      .label = "On delay|de|Ein.Verz.",
-     .classes = {6},
+     .classes = {Class::Control},
      .unit = kSeconds,
      .kind = Kind::UnsignedInteger,
      .size = 2,
@@ -338,7 +338,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_input_off_limit",
      .label = "Switch off limit|de|Abschaltgrenzwert",
-     .classes = {6},
+     .classes = {Class::Control},
      .unit = kPercent,
      .kind = Kind::UnsignedInteger,
      .size = 1,
@@ -348,7 +348,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_input_switch_off_dir",
      .label = "switch off dir|de|Abschaltrichtung",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -356,7 +356,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_input_PID_control",
      .label = "PID controller|de|Störaufschaltung PID-Regler",
-     .classes = {2},
+     .classes = {Class::Settings},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -364,7 +364,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_input_intusion_ampl",
      .label = "intrusion amplification = 1 at|de|Aufschaltung Verstärkung = 1 bei",
-     .classes = {6},
+     .classes = {Class::Control},
      .unit = kPercent,
      .kind = Kind::UnsignedInteger,
      .size = 1,
@@ -374,7 +374,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_output_select_output",
      .label = "Sel.output|de|Wahl Ausgang",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -383,7 +383,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_output_select_output"},
     {.name = "manu_output2_select_unit",
      .label = "Parameter",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 3,
@@ -392,7 +392,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_output2_select_unit"},
     {.name = "manu_output_select_type",
      .label = "Sel.type|de|Wahl Typ",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 2,
@@ -401,7 +401,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEdit = "send_manu_output_select_type"},
     {.name = "manu_output_lin_current_range",
      .label = "Cur.range|de|Strombereich",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -409,13 +409,13 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_low_meas",
      .label = "Low value|de|Unt.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_low_temp",
      .label = "Low value|de|Unt.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .unit = kDegC,
      .kind = Kind::Float,
      .range = {-5, 100},
@@ -424,19 +424,19 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_low_c2_meas_val",
      .label = "Low value|de|Unt.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_high_meas",
      .label = "High value|de|Ober.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_high_temp",
      .label = "High value|de|Ober.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .unit = kDegC,
      .kind = Kind::Float,
      .range = {-5, 100},
@@ -445,13 +445,13 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_output_lin_high_c2_meas_val",
      .label = "High value|de|Ober.Wert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::ReadWrite},
     {.name = "manu_output_sim_value",
      .label = "Sim.value|de|Simulationswert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .unit = kMilliamps,
      .kind = Kind::Float,
      .rangeProc = simValueRange,
@@ -460,7 +460,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handling = Handling::ReadWrite},
     {.name = "manu_output_tab_option",
      .label = "Sel.table|de|Wahl Tabelle",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 1,
@@ -469,7 +469,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEditProc = tabOptionPostEdit},
     {.name = "manu_output_tab_pair_count",
      .label = "Number elem.|de|Anzahl Elem.",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::UnsignedInteger,
      .size = 1,
      .range = {1, 10},
@@ -479,7 +479,7 @@ constexpr VariableSpec kMeasurement[] = {
      .postEditProc = tabPairCountPostEdit},
     {.name = "manu_output_tab_pair_select",
      .label = "Sel.element|de|Auswahl Element",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 11,
@@ -488,13 +488,13 @@ constexpr VariableSpec kMeasurement[] = {
      .postEditProc = tabPairSelectPostEdit},
     {.name = "manu_output_tab_val_meas",
      .label = "Meas.value|de|Messwert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handlingProc = rules::tableHandling},
     {.name = "manu_output_tab_val_temp",
      .label = "Meas.value|de|Messwert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .unit = kDegC,
      .kind = Kind::Float,
      .range = {-5, 100},
@@ -503,13 +503,13 @@ constexpr VariableSpec kMeasurement[] = {
      .handlingProc = rules::tableHandling},
     {.name = "manu_output_tab_val_c2_meas_val",
      .label = "Meas.value|de|Messwert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handlingProc = rules::tableHandling},
     {.name = "manu_output_tab_val_current",
      .label = "Cur.value|de|Stromwert",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .unit = kMilliamps,
      .kind = Kind::Float,
      .range = {0, 20},
@@ -518,7 +518,7 @@ constexpr VariableSpec kMeasurement[] = {
      .handlingProc = rules::tableHandling},
     {.name = "manu_output_tab_status",
      .label = "Status",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .kind = Kind::Enumerated,
      .size = 1,
      .largest = 3,

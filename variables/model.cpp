@@ -9,43 +9,43 @@
 namespace variables {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 
 constexpr platform::VariantBool kTrue = -1;
 constexpr platform::VariantBool kFalse = 0;
 
 // The description of the source variable's entry with this value, as the host holds it now.
-std::string copiedDescription(const driver::Host& host, std::string_view source,
+std::string copiedDescription(const model::Context& context, std::string_view source,
                               std::int32_t value) {
-  return host.kernel->FindVariable(model::makeRef(source, ItemKind::Variable))
+  return context.kernel->FindVariable(model::makeRef(source, ItemKind::Variable))
       ->Type()
       ->EnumValue(value)
       ->Description();
 }
 
-void setArithmetic(const VariableSpec& spec, const driver::Host& host,
+void setArithmetic(const VariableSpec& spec, const model::Context& context,
                    const Ref<host::IVarType>& type) {
   type->SetScalingFactor(Variant::i2(1));
   type->SetDisplayFormat("%G");
   type->SetEditFormat("%G");
   type->SetNumericMode(0);
-  const Range range = spec.rangeProc ? spec.rangeProc(host) : spec.range;
+  const Range range = spec.rangeProc ? spec.rangeProc(context) : spec.range;
   if (range.low.present()) type->SetMinValue(0, range.low.variant());
   if (range.high.present()) type->SetMaxValue(0, range.high.variant());
   if (spec.displayProc)
-    type->SetDisplayFormat(std::string(spec.displayProc(host)));
+    type->SetDisplayFormat(std::string(spec.displayProc(context)));
   else if (!spec.display.empty())
     type->SetDisplayFormat(std::string(spec.display));
   if (!spec.edit.empty()) type->SetEditFormat(std::string(spec.edit));
 }
 
-void addBitEntry(const VariableSpec& spec, const driver::Host& host,
+void addBitEntry(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVarType>& type, const BitEntry& entry) {
   Ref<host::IBitEnumValue> value = host::create<host::IBitEnumValue>();
   value->SetValue(entry.bit);
   value->SetDescription(spec.descriptionsFrom.empty()
                             ? std::string(entry.description)
-                            : copiedDescription(host, spec.descriptionsFrom, entry.bit));
+                            : copiedDescription(context, spec.descriptionsFrom, entry.bit));
   value->SetHelp("");
   value->SetActionMethod({});
   value->SetEntryFlags({});
@@ -68,8 +68,10 @@ void addBitEntry(const VariableSpec& spec, const driver::Host& host,
   type->AddBitEnumValue(entry.bit, value);
 }
 
-void setIndex(const VariableSpec& spec, const driver::Host& host, const Ref<host::IVarType>& type) {
-  type->SetIndexedArray(host.kernel->FindArray(model::makeRef(spec.indexedArray, ItemKind::Array)));
+void setIndex(const VariableSpec& spec, const model::Context& context,
+              const Ref<host::IVarType>& type) {
+  type->SetIndexedArray(
+      context.kernel->FindArray(model::makeRef(spec.indexedArray, ItemKind::Array)));
   type->SetValidIndices(host::create<host::IIndexValueList>());
   Ref<host::IArrayElementList> elements = type->IndexedArray()->Elements();
   const std::int32_t count = elements->Count();
@@ -77,25 +79,26 @@ void setIndex(const VariableSpec& spec, const driver::Host& host, const Ref<host
     type->ValidIndices()->Add(static_cast<std::int16_t>(elements->Item(i)->Index()));
 }
 
-void setType(const VariableSpec& spec, const driver::Host& host, const Ref<host::IVariable>& obj) {
+void setType(const VariableSpec& spec, const model::Context& context,
+             const Ref<host::IVariable>& obj) {
   // A FLOAT starts from an empty descriptor every time; the other kinds fill the host's.
   if (spec.kind == Kind::Float) obj->SetType(host::create<host::IVarType>());
   Ref<host::IVarType> type = obj->Type();
   type->SetKind(static_cast<std::int32_t>(spec.kind));
   switch (spec.kind) {
     case Kind::Float:
-      setArithmetic(spec, host, type);
+      setArithmetic(spec, context, type);
       break;
     case Kind::UnsignedInteger:
       type->SetSize(spec.size);
-      setArithmetic(spec, host, type);
+      setArithmetic(spec, context, type);
       break;
     case Kind::Enumerated: {
       type->SetSize(spec.size);
       type->SetMaxEnumValue(spec.largest);
-      const EnumEntries entries(host, type);
+      const EnumEntries entries(context, type);
       if (spec.entriesProc) {
-        spec.entriesProc(host, entries);
+        spec.entriesProc(context, entries);
       } else {
         for (const EnumEntry& entry : spec.entries) {
           if (spec.descriptionsFrom.empty())
@@ -109,11 +112,11 @@ void setType(const VariableSpec& spec, const driver::Host& host, const Ref<host:
     case Kind::BitEnumerated:
       type->SetSize(spec.size);
       type->SetMaxBitValue(spec.largest);
-      for (const BitEntry& entry : spec.bits) addBitEntry(spec, host, type, entry);
+      for (const BitEntry& entry : spec.bits) addBitEntry(spec, context, type, entry);
       break;
     case Kind::Index:
       type->SetSize(spec.size);
-      setIndex(spec, host, type);
+      setIndex(spec, context, type);
       break;
     case Kind::Ascii:
     case Kind::PackedAscii:
@@ -123,20 +126,20 @@ void setType(const VariableSpec& spec, const driver::Host& host, const Ref<host:
   }
 }
 
-void setHandling(const VariableSpec& spec, const driver::Host& host,
+void setHandling(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVariable>& obj) {
   if (!spec.handlingProc && spec.handling == Handling::Untouched) return;
   resetVariableHandling(obj);
-  const Handling handling = spec.handlingProc ? spec.handlingProc(host) : spec.handling;
+  const Handling handling = spec.handlingProc ? spec.handlingProc(context) : spec.handling;
   if (handling == Handling::Read || handling == Handling::ReadWrite) obj->SetHandlingFlag(1, kTrue);
   if (handling == Handling::Write || handling == Handling::ReadWrite)
     obj->SetHandlingFlag(0, kTrue);
 }
 
-void setPostEdit(const VariableSpec& spec, const driver::Host& host,
+void setPostEdit(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVariable>& obj) {
   if (!spec.postEditProc && spec.postEdit.empty()) return;
-  const std::string_view method = spec.postEditProc ? spec.postEditProc(host) : spec.postEdit;
+  const std::string_view method = spec.postEditProc ? spec.postEditProc(context) : spec.postEdit;
   Ref<host::IItemRefTable> actions = host::create<host::IItemRefTable>();
   actions->Add(model::makeRef(method, ItemKind::Method), 1, 0);
   obj->SetPostEditActions(actions);
@@ -170,7 +173,7 @@ void EnumEntries::add(std::int32_t value, std::string_view description,
 void EnumEntries::addCopied(std::int32_t value, std::string_view source) const {
   Ref<host::IEnumValue> entry = host::create<host::IEnumValue>();
   entry->SetValue(value);
-  entry->SetDescription(copiedDescription(host_, source, value));
+  entry->SetDescription(copiedDescription(context_, source, value));
   entry->SetHelp("");
   type_->AddEnumValue(value, entry);
 }
@@ -184,35 +187,36 @@ void resetVariableHandling(const Ref<host::IVariable>& obj) {
   obj->SetHandlingFlag(1, kFalse);
 }
 
-void computeVariable(const VariableSpec& spec, const driver::Host& host,
+void computeVariable(const VariableSpec& spec, const model::Context& context,
                      const Ref<host::IVariable>& obj) {
-  applyValidityCondition(host, spec.name, obj);
+  applyValidityCondition(context, spec.name, obj);
 
   if (spec.labelProc)
-    obj->SetLabel(std::string(spec.labelProc(host)));
+    obj->SetLabel(std::string(spec.labelProc(context)));
   else if (spec.label)
     obj->SetLabel(std::string(*spec.label));
 
   resetVariableClasses(obj);
-  for (std::int8_t index : spec.classes.indices()) obj->ClassFlags()->SetFlag(index, kTrue);
+  for (Class index : spec.classes.indices())
+    obj->ClassFlags()->SetFlag(static_cast<std::int32_t>(index), kTrue);
 
   if (!spec.help.empty()) obj->SetHelp(std::string(spec.help));
   if (!spec.unit.empty()) obj->SetConstantUnit(std::string(spec.unit));
 
-  setType(spec, host, obj);
-  setHandling(spec, host, obj);
-  setPostEdit(spec, host, obj);
+  setType(spec, context, obj);
+  setHandling(spec, context, obj);
+  setPostEdit(spec, context, obj);
 }
 
-std::string_view numberFormat(const driver::Host& host) {
+std::string_view numberFormat(const model::Context& context) {
   using model::decide;
   using model::equal;
-  if (!decide(equal(model::readValue(host.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
-  return formatDisplayFormat(host);
+  if (!decide(equal(model::readValue(context.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
+  return formatDisplayFormat(context);
 }
 
-std::string_view formatDisplayFormat(const driver::Host& host) {
-  return model::select<std::string_view>(model::readValue(host.kernel, "manu_format_display"),
+std::string_view formatDisplayFormat(const model::Context& context) {
+  return model::select<std::string_view>(model::readValue(context.kernel, "manu_format_display"),
                                          {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
 }
 

@@ -9,17 +9,17 @@
 //
 //   {.name = "manu_output_sim_value",
 //    .label = "Sim.value|de|Simulationswert",
-//    .classes = {4},
+//    .classes = {Class::AnalogOutput},
 //    .unit = "mA|kt|.b.mA.e.",
 //    .kind = Kind::Float,
-//    .rangeProc = simValueRange,          // Range simValueRange(const driver::Host&)
+//    .rangeProc = simValueRange,          // Range simValueRange(const model::Context&)
 //    .display = ".2f",
 //    .edit = ".2f",
 //    .handling = Handling::ReadWrite},
 //
-//   {.name = "manu_mode", .label = "Oper.mode|de|Betriebsart", .classes = {2, 9},
-//    .kind = Kind::Enumerated, .size = 1, .largest = 6, .entries = kModeEntries,
-//    .handling = Handling::ReadWrite},
+//   {.name = "manu_mode", .label = "Oper.mode|de|Betriebsart",
+//    .classes = {Class::Settings, Class::Dynamic}, .kind = Kind::Enumerated, .size = 1,
+//    .largest = 6, .entries = kModeEntries, .handling = Handling::ReadWrite},
 //
 // Bounds keep the number type they are written with: an integer literal becomes a 16-bit integer
 // (32-bit above 32767), a literal with a fraction a double; a negative bound is written negated
@@ -33,7 +33,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/dispatch.h"
+#include "model/context.h"
 
 namespace variables {
 
@@ -81,19 +81,39 @@ struct Range {
   Number high = {};
 };
 
-// Class indices, set in the listed order after all 13 flags are cleared.
-class Classes {
+// The class indices this description gives its variables; the host gives them their meaning.
+enum class Class : std::int8_t {
+  TableAndLimits = 0,  // the concentration table, the sensor limits
+  Settings = 2,        // measurement, sensor, input, relay-selection, limit-check, alarm settings
+  Units = 3,           // the unit auxiliaries and the display-format choice
+  AnalogOutput = 4,    // analog-output settings and values
+  Control = 6,         // relay, controller, cleaning, hold and current-input switching
+  Protocol = 7,        // HART protocol variables
+  Identification = 8,  // identification and service
+  Dynamic = 9,         // values that change without user action; never alone
+  Diagnostic = 10,     // status bytes and response code
+  HostLocal = 12,      // lookup tables, INDEX auxiliaries, host-reserved variables
+};
+
+// Up to three indices, set in the listed order.
+template <class Index>
+class Indices {
  public:
-  constexpr Classes() = default;
-  constexpr Classes(std::initializer_list<int> indices) {
-    for (int index : indices) indices_[count_++] = static_cast<std::int8_t>(index);
+  constexpr Indices() = default;
+  constexpr Indices(std::initializer_list<Index> indices) {
+    for (Index index : indices) indices_[count_++] = index;
   }
-  constexpr std::span<const std::int8_t> indices() const { return {indices_, count_}; }
+  constexpr std::span<const Index> indices() const { return {indices_, count_}; }
 
  private:
-  std::int8_t indices_[3] = {};
+  Index indices_[3] = {};
   std::size_t count_ = 0;
 };
+
+// A variable's classes, set after all 13 class flags are cleared.
+using Classes = Indices<Class>;
+// A bit entry's status classes (0 to 15).
+using StatusClasses = Indices<std::int8_t>;
 
 // One enumeration entry; an empty help is passed as "".
 struct EnumEntry {
@@ -110,7 +130,7 @@ enum class Output : std::int8_t { None = -1, DigitalValue = 0, AnalogOutput = 2,
 struct BitEntry {
   std::int32_t bit;
   std::string_view description = {};
-  Classes statusClasses = {};
+  StatusClasses statusClasses = {};
   Output output = Output::None;
   bool fixed = false;
   bool untrusted = false;
@@ -120,24 +140,24 @@ struct BitEntry {
 // procedure's reads fall between the entries exactly where it makes them.
 class EnumEntries {
  public:
-  EnumEntries(const driver::Host& host, const Ref<host::IVarType>& type)
-      : host_(host), type_(type) {}
+  EnumEntries(const model::Context& context, const Ref<host::IVarType>& type)
+      : context_(context), type_(type) {}
   void add(std::int32_t value, std::string_view description, std::string_view help = {}) const;
   void add(const EnumEntry& entry) const { add(entry.value, entry.description, entry.help); }
   // The description is that of the source variable's entry with the same value, looked up now.
   void addCopied(std::int32_t value, std::string_view source) const;
 
  private:
-  const driver::Host& host_;
+  const model::Context& context_;
   const Ref<host::IVarType>& type_;
 };
 
-// Procedures for conditional attributes. They read current values through host.kernel and
+// Procedures for conditional attributes. They read current values through context.kernel and
 // return constants (texts are string literals).
-using TextProc = std::string_view (*)(const driver::Host& host);
-using RangeProc = Range (*)(const driver::Host& host);
-using EntriesProc = void (*)(const driver::Host& host, const EnumEntries& entries);
-using HandlingProc = Handling (*)(const driver::Host& host);
+using TextProc = std::string_view (*)(const model::Context& context);
+using RangeProc = Range (*)(const model::Context& context);
+using EntriesProc = void (*)(const model::Context& context, const EnumEntries& entries);
+using HandlingProc = Handling (*)(const model::Context& context);
 
 // The description of one variable, group by group in the order the runner applies them.
 struct VariableSpec {
@@ -187,14 +207,14 @@ void resetVariableHandling(const Ref<host::IVariable>& obj);
 
 // The attribute procedure of one variable: validity, label, classes, help, constant unit, type,
 // handling, post-edit actions.
-void computeVariable(const VariableSpec& spec, const driver::Host& host,
+void computeVariable(const VariableSpec& spec, const model::Context& context,
                      const Ref<host::IVariable>& obj);
 
 // The display format that follows the operating mode: with manu_mode = 6 it is chosen by
 // manu_format_display (0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", else ".3f"), otherwise ".2f".
-std::string_view numberFormat(const driver::Host& host);
+std::string_view numberFormat(const model::Context& context);
 
 // The display format chosen by manu_format_display alone (the part of numberFormat for mode 6).
-std::string_view formatDisplayFormat(const driver::Host& host);
+std::string_view formatDisplayFormat(const model::Context& context);
 
 }  // namespace variables

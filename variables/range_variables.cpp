@@ -12,7 +12,7 @@ namespace {
 constexpr VariableSpec index(std::string_view name, std::string_view array) {
   return {.name = name,
           .label = "",
-          .classes = {12},
+          .classes = {Class::HostLocal},
           .kind = Kind::Index,
           .size = 1,
           .indexedArray = array};
@@ -20,14 +20,18 @@ constexpr VariableSpec index(std::string_view name, std::string_view array) {
 
 // An auxiliary integer that carries a unit through a unit relation.
 constexpr VariableSpec integerUnit(std::string_view name) {
-  return {.name = name, .label = "", .classes = {3}, .kind = Kind::UnsignedInteger, .size = 1};
+  return {.name = name,
+          .label = "",
+          .classes = {Class::Units},
+          .kind = Kind::UnsignedInteger,
+          .size = 1};
 }
 
 // An auxiliary variable whose single entry is its unit.
 constexpr VariableSpec unit(std::string_view name, const EnumEntry (&entry)[1]) {
   return {.name = name,
           .label = "",
-          .classes = {3},
+          .classes = {Class::Units},
           .kind = Kind::Enumerated,
           .size = 1,
           .largest = entry[0].value,
@@ -58,7 +62,7 @@ constexpr EnumEntry kValueUnitsSv[] = {
 };
 
 // The sensor unit is whatever the standard unit table calls its code 250 at the time of the call.
-void sensorUnits(const driver::Host&, const EnumEntries& entries) {
+void sensorUnits(const model::Context&, const EnumEntries& entries) {
   entries.addCopied(250, "units_code");
 }
 
@@ -73,7 +77,7 @@ constexpr EnumEntry kTransferFunction[] = {
 constexpr VariableSpec kRange[] = {
     index("variable_array_main_index", "variable_array_main"),
     {.name = "current_input_enabled",
-     .classes = {8},
+     .classes = {Class::Identification},
      .kind = Kind::UnsignedInteger,
      .size = 1,
      .handling = Handling::Read},
@@ -100,7 +104,7 @@ constexpr VariableSpec kRange[] = {
     unit("unit_FNU", kUnitFNU),
     {.name = "meas_value_units",
      .label = kUnitsLabel,
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kUnitsHelp,
      .kind = Kind::Enumerated,
      .size = 1,
@@ -108,7 +112,7 @@ constexpr VariableSpec kRange[] = {
      .entries = kValueUnits},
     {.name = "meas_value_units_sv",
      .label = kUnitsLabel,
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kUnitsHelp,
      .kind = Kind::Enumerated,
      .size = 1,
@@ -116,7 +120,7 @@ constexpr VariableSpec kRange[] = {
      .entries = kValueUnitsSv},
     {.name = "meas_analog_value",
      .label = "AO1|fr|SA1|de|AA1|kt|.b.AO1.e.",
-     .classes = {4, 9},
+     .classes = {Class::AnalogOutput, Class::Dynamic},
      .help = "Analog Output Value- Value that tracks the Digital Value representation, under "
              "normal operating modes."
              "|fr|Valeur de la sortie analogique- Valeur qui suit la valeur numérique dans les "
@@ -129,7 +133,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_percent_range",
      .label = "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi",
-     .classes = {2, 9},
+     .classes = {Class::Settings, Class::Dynamic},
      .help = measurement_help::kPercentRangeHelp,
      .unit = "%|kt|%",
      .kind = Kind::Float,
@@ -137,7 +141,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_sensor_units",
      .label = kUnitsLabel,
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kUnitsHelp,
      .kind = Kind::Enumerated,
      .size = 1,
@@ -146,7 +150,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_upper_sensor_limit",
      .label = "PV USL|fr|MaxG VP|de|PV ob.Meßb.grenze|kt|.b.PV USL.e.",
-     .classes = {0},
+     .classes = {Class::TableAndLimits},
      .help = measurement_help::kUpperSensorLimitHelp,
      .kind = Kind::Float,
      .display = ".2f",
@@ -154,7 +158,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_lower_sensor_limit",
      .label = "PV LSL|fr|MinG VP|de|PV unt.Meßb.gr.|kt|.b.PV LSL.e.",
-     .classes = {0},
+     .classes = {Class::TableAndLimits},
      .help = measurement_help::kLowerSensorLimitHelp,
      .kind = Kind::Float,
      .display = ".2f",
@@ -162,7 +166,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_minimum_span",
      .label = "PV Min span|fr|EMR mini VP|de|PV min.Meßspanne|kt|.b.PV .e.saisyou supann",
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kMinimumSpanHelp,
      .kind = Kind::Float,
      .display = ".2f",
@@ -170,7 +174,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_sensor_serial_number",
      .label = "PV Snsr s/n|fr|N° série capt VP|de|PV Sens. Seriennr|kt|.b.PV .e.sennsa- .b.S/N.e.",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = measurement_help::kSensorSerialNumberHelp,
      .kind = Kind::UnsignedInteger,
      .size = 3,
@@ -179,7 +183,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_alarm_select",
      .label = "AO Alrm typ|fr|Type al SA|de|An.ausg.Alarmtyp|kt|.b.AO .e.ara-mutaipu",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .help = measurement_help::kAlarmTypeHelp,
      .kind = Kind::Enumerated,
      .size = 1,
@@ -188,7 +192,7 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_transfer_function",
      .label = "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu",
-     .classes = {4},
+     .classes = {Class::AnalogOutput},
      .help = measurement_help::kTransferFunctionHelp,
      .kind = Kind::Enumerated,
      .size = 1,
@@ -197,21 +201,21 @@ constexpr VariableSpec kRange[] = {
      .handling = Handling::Read},
     {.name = "meas_upper_range_value",
      .label = "PV URV|fr|VHE VP|de|PV Meßende|kt|.b.PV URL.e.",
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kUpperRangeValueHelp,
      .kind = Kind::Float,
      .display = ".2f",
      .edit = ".2f"},
     {.name = "meas_lower_range_value",
      .label = "PV LRV|fr|VBE VP|de|PV Meßanfang|kt|.b.PV LRV.e.",
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kLowerRangeValueHelp,
      .kind = Kind::Float,
      .display = ".2f",
      .edit = ".2f"},
     {.name = "meas_damping_value",
      .label = "PV Damp|fr|Amortissement VP|de|Dämpfung PV|kt|.b.PV .e.dannpinngu",
-     .classes = {2},
+     .classes = {Class::Settings},
      .help = measurement_help::kDampingValueHelp,
      .unit = "s|kt|.b.s.e.",
      .kind = Kind::Float,

@@ -20,17 +20,17 @@ model::Condition output2Valid(std::int16_t type, std::int16_t unit) {
               leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", unit))));
 }
 
-Handling tableHandling(const driver::Host& host) {
-  return writableWhen(host,
+Handling tableHandling(const model::Context& context) {
+  return writableWhen(context,
                       leading(eq("manu_s_version_enabled", 1) && eq("manu_output_select_type", 2),
                               eq("manu_output_tab_option", 1)));
 }
 
-std::string_view tablePostEdit(const driver::Host& host, std::string_view base,
+std::string_view tablePostEdit(const model::Context& context, std::string_view base,
                                std::string_view measurement) {
   const model::Condition measured =
       leading(eq("manu_output_select_output", 1), eq("manu_output2_select_unit", 1));
-  return model::decide(measured(host.kernel)) ? measurement : base;
+  return model::decide(measured(context.kernel)) ? measurement : base;
 }
 
 model::Condition relayPresent() {
@@ -53,10 +53,10 @@ model::Condition sVersion() {
   return eq("manu_s_version_enabled", 1);
 }
 
-Handling concTableHandling(const driver::Host& host) {
-  return writableWhen(host, leading(sVersion(), eq("manu_conc_tab_option", 1) &&
-                                                    model::le("manu_conc_tab_point_select",
-                                                              "manu_conc_tab_point_number")));
+Handling concTableHandling(const model::Context& context) {
+  return writableWhen(context, leading(sVersion(), eq("manu_conc_tab_option", 1) &&
+                                                       model::le("manu_conc_tab_point_select",
+                                                                 "manu_conc_tab_point_number")));
 }
 
 void pointEntries(const EnumEntries& entries, const platform::Variant& count) {
@@ -68,8 +68,8 @@ void pointEntries(const EnumEntries& entries, const platform::Variant& count) {
   }
 }
 
-Handling writableWhen(const driver::Host& host, const model::Condition& condition) {
-  return model::decide(condition(host.kernel)) ? Handling::ReadWrite : Handling::Read;
+Handling writableWhen(const model::Context& context, const model::Condition& condition) {
+  return model::decide(condition(context.kernel)) ? Handling::ReadWrite : Handling::Read;
 }
 
 }  // namespace variables::rules

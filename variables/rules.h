@@ -19,11 +19,11 @@ model::Condition output2Valid(std::int16_t type, std::int16_t unit);
 
 // The current-output table is writable with the S version, the table output and the table in
 // edit mode; read only otherwise.
-Handling tableHandling(const driver::Host& host);
+Handling tableHandling(const model::Context& context);
 
 // The post-edit method of a table variable: `measurement` (the "_c2_meas_val" method) while
 // output 2 shows the measured value, `base` otherwise.
-std::string_view tablePostEdit(const driver::Host& host, std::string_view base,
+std::string_view tablePostEdit(const model::Context& context, std::string_view base,
                                std::string_view measurement);
 
 // The device has relays.
@@ -44,7 +44,7 @@ model::Condition sVersion();
 
 // The concentration table is writable with the S version, the table in edit mode and a table
 // point (not the closing "Ready" entry) selected; read only otherwise.
-Handling concTableHandling(const driver::Host& host);
+Handling concTableHandling(const model::Context& context);
 
 // The closing entry of the table point selections.
 inline constexpr std::string_view kReady = "Ready|de|Fertig";
@@ -54,6 +54,6 @@ inline constexpr std::string_view kReady = "Ready|de|Fertig";
 void pointEntries(const EnumEntries& entries, const platform::Variant& count);
 
 // Read and write when the condition holds, read only otherwise.
-Handling writableWhen(const driver::Host& host, const model::Condition& condition);
+Handling writableWhen(const model::Context& context, const model::Condition& condition);
 
 }  // namespace variables::rules

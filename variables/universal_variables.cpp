@@ -438,24 +438,26 @@ constexpr std::string_view kSpecificStatusHelp4 =
     "me-ka-ga teigisita sute-tasu biltuto.";
 
 constexpr VariableSpec kUniversal[] = {
-    lookupTable("unique_device_type_code", {7}, 1, 254, kUniqueDeviceTypeCode),
-    lookupTable("rosemount_model_code", {12}, 1, 20, kRosemountModelCode),
-    lookupTable("rosemount_analytical_model_code", {12}, 1, 11, kRosemountAnalyticalModelCode),
-    lookupTable("kayray_model_code", {12}, 1, 15, kKayrayModelCode),
-    lookupTable("micro_motion_model_code", {12}, 1, 21, kMicroMotionModelCode),
-    lookupTable("units_code", {12}, 1, 253, kUnitsCodeEntries),
-    lookupTable("transfer_function_code", {12}, 1, 253, kTransferFunctionCode),
-    lookupTable("material_code", {12}, 1, 253, kMaterialCodeEntries),
-    lookupTable("alarm_selection_code", {12}, 1, 253, kAlarmSelectionCode),
-    lookupTable("write_protect_code", {12}, 1, 253, kWriteProtectCode),
-    lookupTable("company_identification_code", {12}, 1, 253, kCompanyIdentificationCodeEntries),
-    lookupTable("burst_mode_control_code", {12}, 1, 253, kBurstModeControlCode),
-    lookupTable("physical_signaling_codes", {12}, 1, 2, kPhysicalSignalingCodes),
-    lookupTable("flag_assignment", {12}, 1, 4, kFlagAssignment),
-    lookupTable("operating_mode_code", {8}, 1, 0, kOperatingModeCode),
-    lookupTable("analog_output_numbers_code", {12}, 1, 4, kAnalogOutputNumbersCode),
+    lookupTable("unique_device_type_code", {Class::Protocol}, 1, 254, kUniqueDeviceTypeCode),
+    lookupTable("rosemount_model_code", {Class::HostLocal}, 1, 20, kRosemountModelCode),
+    lookupTable("rosemount_analytical_model_code", {Class::HostLocal}, 1, 11,
+                kRosemountAnalyticalModelCode),
+    lookupTable("kayray_model_code", {Class::HostLocal}, 1, 15, kKayrayModelCode),
+    lookupTable("micro_motion_model_code", {Class::HostLocal}, 1, 21, kMicroMotionModelCode),
+    lookupTable("units_code", {Class::HostLocal}, 1, 253, kUnitsCodeEntries),
+    lookupTable("transfer_function_code", {Class::HostLocal}, 1, 253, kTransferFunctionCode),
+    lookupTable("material_code", {Class::HostLocal}, 1, 253, kMaterialCodeEntries),
+    lookupTable("alarm_selection_code", {Class::HostLocal}, 1, 253, kAlarmSelectionCode),
+    lookupTable("write_protect_code", {Class::HostLocal}, 1, 253, kWriteProtectCode),
+    lookupTable("company_identification_code", {Class::HostLocal}, 1, 253,
+                kCompanyIdentificationCodeEntries),
+    lookupTable("burst_mode_control_code", {Class::HostLocal}, 1, 253, kBurstModeControlCode),
+    lookupTable("physical_signaling_codes", {Class::HostLocal}, 1, 2, kPhysicalSignalingCodes),
+    lookupTable("flag_assignment", {Class::HostLocal}, 1, 4, kFlagAssignment),
+    lookupTable("operating_mode_code", {Class::Identification}, 1, 0, kOperatingModeCode),
+    lookupTable("analog_output_numbers_code", {Class::HostLocal}, 1, 4, kAnalogOutputNumbersCode),
     {.name = "response_code",
-     .classes = {12, 10},
+     .classes = {Class::HostLocal, Class::Diagnostic},
      .help = "Command Specific Response Code- Code returned by the Field Device in the reply to "
              "each command, telling whether the command was executed and, if not, why."
              "|fr|Code de réponse spécifique à la commande- Code renvoyé par l'instrument dans la "
@@ -469,7 +471,7 @@ constexpr VariableSpec kUniversal[] = {
      .largest = 0,
      .entries = kResponseCode},
     {.name = "comm_status",
-     .classes = {7, 9, 10},
+     .classes = {Class::Protocol, Class::Dynamic, Class::Diagnostic},
      .help = "Communications Error Summary- Bits set by the Field Device when it detected an "
              "error in the request it received from the host (parity, framing, overrun or buffer "
              "overflow)."
@@ -488,7 +490,7 @@ constexpr VariableSpec kUniversal[] = {
      .bits = kCommStatus},
     {.name = "device_status",
      .label = "Device status|de|Gerätestatus",
-     .classes = {7, 9, 10},
+     .classes = {Class::Protocol, Class::Dynamic, Class::Diagnostic},
      .help = "Field Device Status- Byte returned with every reply that summarises the condition "
              "of the Field Device (malfunction, configuration changed, cold start, more status "
              "available, output fixed or saturated, variables out of limits)."
@@ -507,7 +509,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "manufacturer_id",
      .label = "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Manufacturer Identification Code- Code that identifies the manufacturer of the "
              "Field Device; together with the Model it selects the device description."
              "|fr|Code d'identification du fabricant- Code qui identifie le fabricant de "
@@ -523,7 +525,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "device_type",
      .label = "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Model- Manufacturer's code for the type of the Field Device; together with the "
              "Manufacturer Identification Code it uniquely identifies the device type."
              "|fr|Type d'instrument- Code du fabricant pour le type de l'instrument; avec le code "
@@ -539,7 +541,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "request_preambles",
      .label = "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Number of Request Preambles- Minimum number of preamble characters that the Field "
              "Device needs in front of a request from the host."
              "|fr|Nombre de préambules de requête- Nombre minimal de caractères de préambule dont "
@@ -554,7 +556,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "universal_revision",
      .label = "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Universal Revision- Revision of the universal command set that the Field Device "
              "implements."
              "|fr|Indice universel- Indice de révision du jeu de commandes universelles mis en "
@@ -569,7 +571,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "transmitter_revision",
      .label = "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Field Device Revision- Revision of the device-specific commands and data of the "
              "Field Device, which selects the matching device description."
              "|fr|Indice instrument- Indice de révision des commandes et données spécifiques de "
@@ -584,7 +586,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "software_revision",
      .label = "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Field Device Software Revision- Revision of the software that runs in the Field "
              "Device."
              "|fr|Indice logiciel- Indice de révision du logiciel exécuté par l'instrument."
@@ -596,7 +598,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "hardware_revision",
      .label = "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Hardware Revision- Revision that corresponds to the electronics hardware of the "
              "Field Device.|fr|Indice matériel- Indice de révision du module électronique de "
              "l'instrument.|de|Hardware Revision- Revisionsstand der Elektronikbauteile des "
@@ -608,7 +610,7 @@ constexpr VariableSpec kUniversal[] = {
     {.name = "physical_signaling_code",
      .label = "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru "
               "ko-do",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Physical Signaling Code- Code for the physical layer over which the Field Device "
              "communicates."
              "|fr|Code de signalisation physique- Code de la couche physique sur laquelle "
@@ -623,7 +625,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "device_flags",
      .label = "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Field Device Flags- Describes special features of the Field Device that affect the "
              "Data Link Layer.|fr|Fanions d'instrument- Décrivent des particularités de "
              "l'instrument touchant à la couche liaison de données.|de|Gerätekennzeichen- "
@@ -637,7 +639,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "device_id",
      .label = "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Field Device Identification- Number given by the manufacturer that, together with "
              "the Manufacturer Identification Code and the Model, uniquely identifies this Field "
              "Device."
@@ -653,7 +655,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "polling_address",
      .label = "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Polling Address- Address by which the host calls the Field Device on a multidrop "
              "network; at address 0 the analog output carries the measurement."
              "|fr|Adresse d'interrogation- Adresse sous laquelle le maître appelle l'instrument "
@@ -668,7 +670,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Write},
     {.name = "tag",
      .label = "Tag|fr|Référence|de|Instr.kennzeichen|kt|tagu",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Tag- Text of up to eight characters that the user assigns to identify the Field "
              "Device in the plant."
              "|fr|Référence- Texte de huit caractères au plus que l'utilisateur attribue pour "
@@ -681,7 +683,7 @@ constexpr VariableSpec kUniversal[] = {
      .size = 8},
     {.name = "message",
      .label = "Message|fr|Message|de|Nachricht|kt|meltuse-zi",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Message- Text of up to 32 characters that the user can store in the Field Device "
              "for any purpose."
              "|fr|Message- Texte de 32 caractères au plus que l'utilisateur peut mémoriser dans "
@@ -694,7 +696,7 @@ constexpr VariableSpec kUniversal[] = {
      .size = 32},
     {.name = "descriptor",
      .label = "Descriptor|fr|Descripteur|de|Beschreibung|kt|kizyutu",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Descriptor- Text of up to 16 characters that the user can store in the Field "
              "Device, for example to describe the measuring point."
              "|fr|Descripteur- Texte de 16 caractères au plus que l'utilisateur peut mémoriser "
@@ -707,7 +709,7 @@ constexpr VariableSpec kUniversal[] = {
      .size = 16},
     {.name = "date",
      .label = "Date|fr|Date|de|Datum|kt|hiduke",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Date- Date that the user can store in the Field Device, for example that of the "
              "last calibration or maintenance."
              "|fr|Date- Date que l'utilisateur peut mémoriser dans l'instrument, par exemple celle "
@@ -720,7 +722,7 @@ constexpr VariableSpec kUniversal[] = {
      .size = 3},
     {.name = "write_protect",
      .label = "Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Write Protect Mode- Tells whether the Field Device is write protected, in which "
              "case commands that change its configuration are refused."
              "|fr|Mode de protection en écriture- Indique si l'instrument est protégé en "
@@ -737,7 +739,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "private_label_distributor",
      .label = "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Private Label Distributor- Code of the company that distributes the Field Device "
              "under its own name."
              "|fr|Distributeur- Code de la société qui distribue l'instrument sous son propre "
@@ -754,7 +756,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "final_assembly_number",
      .label = "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou",
-     .classes = {8},
+     .classes = {Class::Identification},
      .help = "Final Assembly Number- Number that identifies the final assembly of the Field "
              "Device, for reference in the records of the plant."
              "|fr|Numéro d'ensemble final- Numéro qui identifie l'assemblage final de "
@@ -769,7 +771,7 @@ constexpr VariableSpec kUniversal[] = {
      .edit = "8u"},
     {.name = "xmtr_specific_status_0",
      .label = "Status group 1|fr|Groupe états 1|de|Zustandsgruppe 1|kt|sute-tasu guru-pu1",
-     .classes = {8, 10, 9},
+     .classes = {Class::Identification, Class::Diagnostic, Class::Dynamic},
      .help = kSpecificStatusHelp1,
      .kind = Kind::BitEnumerated,
      .size = 1,
@@ -778,7 +780,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "xmtr_specific_status_1",
      .label = "Status group 2|fr|Groupe états 2|de|Zustandsgruppe 2|kt|sute-tasu guru-pu2",
-     .classes = {8, 10, 9},
+     .classes = {Class::Identification, Class::Diagnostic, Class::Dynamic},
      .help = kSpecificStatusHelp2,
      .kind = Kind::BitEnumerated,
      .size = 1,
@@ -787,7 +789,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "xmtr_specific_status_2",
      .label = "Status group 3|fr|Groupe états 3|de|Zustandsgruppe 3|kt|sute-tasu guru-pu3",
-     .classes = {8, 10, 9},
+     .classes = {Class::Identification, Class::Diagnostic, Class::Dynamic},
      .help = kSpecificStatusHelp3,
      .kind = Kind::BitEnumerated,
      .size = 1,
@@ -796,7 +798,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "xmtr_specific_status_3",
      .label = "Status group 4|fr|Groupe états 4|de|Zustandsgruppe 4|kt|sute-tasu guru-pu4",
-     .classes = {8, 10, 9},
+     .classes = {Class::Identification, Class::Diagnostic, Class::Dynamic},
      .help = kSpecificStatusHelp4,
      .kind = Kind::BitEnumerated,
      .size = 1,
@@ -805,7 +807,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
     {.name = "response_preambles",
      .label = "Num resp preams|fr|Nbre préamb req|de|Anz.Antw.Einl.|kt|puriannburusuu",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Number of Response Preambles- Number of preamble characters that the Field Device "
              "sends in front of each reply."
              "|fr|Nombre de préambules de réponse- Nombre de caractères de préambule que "
@@ -819,7 +821,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Write},
     {.name = "burst_command_number",
      .label = "Burst option|fr|Option rafale|de|Burst-Option|kt|ba-suto opusyonn",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Burst Option- Command whose reply the Field Device sends repeatedly while in burst "
              "mode."
              "|fr|Option rafale- Commande dont l'instrument envoie la réponse de façon répétée en "
@@ -835,7 +837,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Write},
     {.name = "burst_mode_select",
      .label = "Burst mode|fr|Mode rafale|de|Burst-Betriebsart|kt|ba-sutomo-do",
-     .classes = {7},
+     .classes = {Class::Protocol},
      .help = "Burst Mode Select- Switches burst mode on or off; in burst mode the Field Device "
              "sends its replies without being asked."
              "|fr|Sélection du mode rafale- Active ou désactive le mode rafale, dans lequel "
@@ -852,7 +854,7 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Write},
     {.name = "manu_meas_value_main",
      .label = "Meas.value|de|Messwert",
-     .classes = {2, 9},
+     .classes = {Class::Settings, Class::Dynamic},
      .kind = Kind::Float,
      .displayProc = numberFormat,
      .handling = Handling::Read},

@@ -172,15 +172,15 @@ constexpr std::array<ValidityEntry, 77> kValidity{{
 
 }  // namespace
 
-void applyValidityCondition(const driver::Host& host, std::string_view name,
+void applyValidityCondition(const model::Context& context, std::string_view name,
                             const host::Ref<host::IVariable>& obj) {
-  const ValidityEntry* entry = driver::findByName(std::span<const ValidityEntry>(kValidity), name);
+  const ValidityEntry* entry = model::findByName(std::span<const ValidityEntry>(kValidity), name);
   if (!entry) return;
   if (!entry->condition) {
     obj->SetValid(platform::kTrue);
     return;
   }
-  model::applyValidity(host.kernel, obj, entry->condition());
+  model::applyValidity(context.kernel, obj, entry->condition());
 }
 
 }  // namespace variables

@@ -8,8 +8,9 @@ namespace driver::module {
 const char kModuleAnchor = 0;
 
 Ref<platform::IClassFactory> classObjectFor(const Guid& clsid) {
-  if (clsid == kKernelInformationClsid) return platform::make<ClassObject<KernelInformation>>();
-  if (clsid == kDDDataModelClsid) return platform::make<ClassObject<DDDataModel>>();
+  if (clsid == resources::kKernelInformationClsid)
+    return platform::make<ClassObject<KernelInformation>>();
+  if (clsid == resources::kDDDataModelClsid) return platform::make<ClassObject<DDDataModel>>();
   return {};
 }
 

@@ -76,8 +76,8 @@ platform::TypeLibraryInfo typeLibrary() {
 
 ResourceSet moduleResources() {
   ResourceSet set;
-  addIcon(set, driver::kManufacturerIconId, 1, resources::drawManufacturerIcon());
-  addIcon(set, driver::kDeviceIconId, 2, resources::drawDeviceIcon());
+  addIcon(set, resources::kManufacturerIconId, 1, resources::drawManufacturerIcon());
+  addIcon(set, resources::kDeviceIconId, 2, resources::drawDeviceIcon());
   set.add({std::string(type::kString), 1000, kLanguage, bytesOf("VELTMARK")});
   set.add({std::string(type::kVersion), 1, kLanguage, versionBlock().encode()});
   set.add({std::string(type::kTypeLib), 1, kLanguage, typeLibrary().encode()});

@@ -8,12 +8,13 @@
 
 #include "commands/catalogue.h"
 #include "driver/dd_data_model.h"
+#include "model/item_ref.h"
 #include "refhost/session.h"
 
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using platform::Variant;
 using Lines = std::vector<std::string>;
 

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using model::ItemKind;
+using host::ItemKind;
 
 const std::string kModule = TARN_DRIVER_MODULE;
 

@@ -11,8 +11,8 @@
 namespace driver {
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using Lines = std::vector<std::string>;
 
 class DataModelTest : public ::testing::Test {
@@ -40,7 +40,7 @@ TEST_F(DataModelTest, RegistersEveryKindInFull) {
       {ItemKind::Array, 23},     {ItemKind::Collection, 3},
   };
   for (const auto& [kind, count] : counts)
-    EXPECT_EQ(session.items(kind).size(), count) << model::code(kind);
+    EXPECT_EQ(session.items(kind).size(), count) << host::code(kind);
   EXPECT_EQ(session.commandList()->Count(), 26);
   EXPECT_EQ(session.relationList()->Count(), 31);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using platform::Variant;
 
 class MenuTest : public ::testing::Test {

@@ -17,23 +17,25 @@ using Reply = refhost::MethodScript::Reply;
 
 constexpr std::int32_t kUnlockCode = 2457;
 
-const Lines kS4 = {"SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
-                   "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)"};
-const Lines kS4b = {"SetResponseCodeAction(0)", "SetXmtrResponseCodeAction(0)",
-                    "SetDeviceStatusAction(255, 0)", "SetXmtrDeviceStatusAction(255, 0)"};
-const Lines kS6 = {"SetResponseCodeAction(0)",          "SetDeviceStatusAction(255, 0)",
-                   "SetCommStatusAction(127, 0)",       "SetXmtrCommStatusAction(127, 0)",
-                   "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)"};
-const Lines kS10 = {"SetCommStatusAction(127, 1)",
-                    "SetResponseCodeAction(0)",
-                    "SetDeviceStatusAction(255, 0)",
-                    "SetCommStatusAction(255, 1)",
-                    "SetNoDeviceAction(1)",
-                    "SetXmtrCommStatusAction(127, 1)",
-                    "SetXmtrDeviceStatusAction(255, 0)",
-                    "SetXmtrResponseCodeAction(0)",
-                    "SetXmtrCommStatusAction(255, 1)",
-                    "SetXmtrNoDeviceAction(1)"};
+const Lines kIgnoreStatus = {"SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
+                             "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)"};
+const Lines kIgnoreStatusResponseCodesFirst = {
+    "SetResponseCodeAction(0)", "SetXmtrResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
+    "SetXmtrDeviceStatusAction(255, 0)"};
+const Lines kIgnoreStatusAndCommErrors = {
+    "SetResponseCodeAction(0)",          "SetDeviceStatusAction(255, 0)",
+    "SetCommStatusAction(127, 0)",       "SetXmtrCommStatusAction(127, 0)",
+    "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)"};
+const Lines kAbortOnCommErrors = {"SetCommStatusAction(127, 1)",
+                                  "SetResponseCodeAction(0)",
+                                  "SetDeviceStatusAction(255, 0)",
+                                  "SetCommStatusAction(255, 1)",
+                                  "SetNoDeviceAction(1)",
+                                  "SetXmtrCommStatusAction(127, 1)",
+                                  "SetXmtrDeviceStatusAction(255, 0)",
+                                  "SetXmtrResponseCodeAction(0)",
+                                  "SetXmtrCommStatusAction(255, 1)",
+                                  "SetXmtrNoDeviceAction(1)"};
 
 Lines askCode(int code, int value) {
   return {"SetLocals(Collection)",
@@ -60,7 +62,7 @@ const Lines kWaitPass = {"Send(0, IMethodCharArray) -> 0", "IsAborting -> 0",
 // ProcessAbort at the end of a reset: meth_abort_reset reopens the device.
 const Lines kEndThroughAbortReset = Lines{"ProcessAbort", "IsAborting -> -1",
                                           "AbortMethods -> Collection", "run meth_abort_reset"} +
-                                    kS4 + lockWrite(kUnlockCode) +
+                                    kIgnoreStatus + lockWrite(kUnlockCode) +
                                     Lines{"AbortMethods -> Collection"};
 
 Lines question(const std::string& text) {
@@ -109,15 +111,22 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
       {"meth_access_device",
        {{0, Variant::i4(kUnlockCode)}},
        {},
-       Lines{"run meth_access_device"} + kS6 + askCode(0, kUnlockCode) + lockWrite(kUnlockCode)},
-      {"meth_protect_device", {}, {}, Lines{"run meth_protect_device"} + kS6 + lockWrite(0)},
-      {"meth_abort_reset", {}, {}, Lines{"run meth_abort_reset"} + kS4 + lockWrite(kUnlockCode)},
+       Lines{"run meth_access_device"} + kIgnoreStatusAndCommErrors + askCode(0, kUnlockCode) +
+           lockWrite(kUnlockCode)},
+      {"meth_protect_device",
+       {},
+       {},
+       Lines{"run meth_protect_device"} + kIgnoreStatusAndCommErrors + lockWrite(0)},
+      {"meth_abort_reset",
+       {},
+       {},
+       Lines{"run meth_abort_reset"} + kIgnoreStatus + lockWrite(kUnlockCode)},
       // The device does not answer the first command 0 after the reset.
       {"meth_sensor_reset",
        {{0, Variant::i4(kUnlockCode)}},
        {ok, noAnswer, ok},
        Lines{"run meth_sensor_reset"} + askCode(0, kUnlockCode) +
-           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kS6 +
+           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kIgnoreStatusAndCommErrors +
            Lines{"AssignInt(\"manu_reset_device\", 2) -> -1",
                  "AssignLong(\"variable_array_main_index\", 148) -> -1",
                  "AssignInt(\"manu_mode\", 0) -> -1", "SendTrans(145, 1, IMethodCharArray) -> 0",
@@ -128,7 +137,7 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
        {{0, Variant::i4(kUnlockCode)}},
        {},
        Lines{"run meth_general_reset"} + askCode(0, kUnlockCode) +
-           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kS6 +
+           Lines{"AddAbortMethod(\"meth_abort_reset\") -> -1"} + kIgnoreStatusAndCommErrors +
            Lines{"AssignInt(\"manu_reset_device\", 1) -> -1",
                  "AssignLong(\"variable_array_main_index\", 148) -> -1",
                  "SendTrans(145, 1, IMethodCharArray) -> 0", "IsAborting -> 0"} +
@@ -136,27 +145,32 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
       {"reset_changed_flag",
        {},
        {},
-       Lines{"run reset_changed_flag"} + kS4 + question("Reset changed flag ?") + sent(38) + kOk},
+       Lines{"run reset_changed_flag"} + kIgnoreStatus + question("Reset changed flag ?") +
+           sent(38) + kOk},
       {"reset_changed_flag",
        {},
        {{{9, 0, 0}, 0}},
-       Lines{"run reset_changed_flag"} + kS4 + question("Reset changed flag ?") + sent(38) +
-           responseText(38, 9)},
+       Lines{"run reset_changed_flag"} + kIgnoreStatus + question("Reset changed flag ?") +
+           sent(38) + responseText(38, 9)},
       {"master_reset_method",
        {},
        {},
-       Lines{"run master_reset_method"} + kS10 + question("Perform master reset ?") + sent(42) +
-           kOk},
+       Lines{"run master_reset_method"} + kAbortOnCommErrors + question("Perform master reset ?") +
+           sent(42) + kOk},
       {"master_reset_method",
        {},
        {{{6, 0, 0}, 0}},
-       Lines{"run master_reset_method"} + kS10 + question("Perform master reset ?") + sent(42) +
-           responseText(42, 6)},
-      {"__TARN__ResetCCFMethod", {}, {}, Lines{"run __TARN__ResetCCFMethod"} + kS4b + sent(38)},
+       Lines{"run master_reset_method"} + kAbortOnCommErrors + question("Perform master reset ?") +
+           sent(42) + responseText(42, 6)},
+      {"__TARN__ResetCCFMethod",
+       {},
+       {},
+       Lines{"run __TARN__ResetCCFMethod"} + kIgnoreStatusResponseCodesFirst + sent(38)},
       {"__TARN__ResetCCFMethod",
        {},
        {{{16, 0, 0}, 0}},
-       Lines{"run __TARN__ResetCCFMethod"} + kS4b + sent(38) + responseText(38, 16)},
+       Lines{"run __TARN__ResetCCFMethod"} + kIgnoreStatusResponseCodesFirst + sent(38) +
+           responseText(38, 16)},
   };
   for (const NormalRun& c : cases) {
     SCOPED_TRACE(c.method);
@@ -178,7 +192,8 @@ TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
   const Case cases[] = {
       {"meth_access_device",
        {0, Variant::i4(kUnlockCode + 1)},
-       Lines{"run meth_access_device"} + kS6 + askCode(0, kUnlockCode + 1) + kWrongCode,
+       Lines{"run meth_access_device"} + kIgnoreStatusAndCommErrors + askCode(0, kUnlockCode + 1) +
+           kWrongCode,
        {"status", "rc", "iCode"}},
       {"meth_sensor_reset",
        {1, Variant::i4(kUnlockCode)},
@@ -215,7 +230,7 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
        {"Send", 1},
        Lines{"Send(0, IMethodCharArray) -> 0", "IsAborting -> -1", "AbortMethods -> Collection",
              "run meth_abort_reset"} +
-           kS4 + lockWrite(kUnlockCode) + Lines{"AbortMethods -> Collection"}},
+           kIgnoreStatus + lockWrite(kUnlockCode) + Lines{"AbortMethods -> Collection"}},
       // The user cancels the question: command 42 is not sent.
       {"master_reset_method",
        {"Acknowledge", 1},
@@ -237,7 +252,7 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
 TEST_F(AccessBodiesTest, InAbortABodyRunsToItsEnd) {
   script().aborts = {{"Acknowledge", 1}};
   EXPECT_EQ(calls("reset_changed_flag", platform::kTrue),
-            (Lines{"run reset_changed_flag"} + kS4 +
+            (Lines{"run reset_changed_flag"} + kIgnoreStatus +
              Lines{"SetLocals(Collection)", "Acknowledge(\"Reset changed flag ?\", []) -> 0",
                    "IsAborting -> -1", "Send(38, IMethodCharArray) -> 0", "IsAborting -> -1",
                    "SetLocals(Collection)", "Delay(2, \"OK\", [])", "IsAborting -> -1"}));

@@ -10,8 +10,8 @@
 namespace methods_test {
 namespace {
 
+using host::ItemKind;
 using methods::BodyRun;
-using model::ItemKind;
 using platform::VarType;
 
 // A body run of its own, outside any body, to drive the shared steps directly.
@@ -34,11 +34,11 @@ class BodySupportTest : public MethodRunTest {
       methods::integer("slen1", 60),
   };
 
-  driver::Host host{session.kernel(), session.componentModel()};
+  model::Context context{session.kernel(), session.componentModel()};
   std::string name = "meth_manu_mode_mgl";
   host::Ref<host::IMethod> obj = session.object<host::IMethod>(name, ItemKind::Method);
   platform::VariantBool inAbort = platform::kFalse;
-  methods::Run run{host, name, obj, inAbort};
+  methods::Run run{context, name, obj, inAbort};
 };
 
 TEST_F(BodySupportTest, TheWaitSendsCommand0OncePerPassWhileTheDeviceDoesNotAnswer) {
@@ -98,11 +98,11 @@ TEST_F(BodySupportTest, StatusHandlingSequencesPairEachSettingWithItsTransmitter
     Lines calls;
   };
   const Case cases[] = {
-      {methods::kS6,
+      {methods::kIgnoreStatusAndCommErrors,
        {"SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)", "SetCommStatusAction(127, 0)",
         "SetXmtrCommStatusAction(127, 0)", "SetXmtrDeviceStatusAction(255, 0)",
         "SetXmtrResponseCodeAction(0)"}},
-      {methods::kS10,
+      {methods::kAbortOnCommErrors,
        {"SetCommStatusAction(127, 1)", "SetResponseCodeAction(0)", "SetDeviceStatusAction(255, 0)",
         "SetCommStatusAction(255, 1)", "SetNoDeviceAction(1)", "SetXmtrCommStatusAction(127, 1)",
         "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)",

@@ -9,8 +9,8 @@
 
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 
 class MethodTest : public ::testing::Test {
  protected:

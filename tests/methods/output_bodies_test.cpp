@@ -10,7 +10,7 @@
 namespace methods_test {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 
 const std::string kWarn =
     "WARN-Loop should be removed from automatic control"

@@ -44,13 +44,13 @@ class TransferBodiesTest : public methods_test::MethodRunTest {
   }
 };
 
-const Lines kS4 = {
+const Lines kIgnoreStatus = {
     "SetResponseCodeAction(0)",
     "SetDeviceStatusAction(255, 0)",
     "SetXmtrDeviceStatusAction(255, 0)",
     "SetXmtrResponseCodeAction(0)",
 };
-const Lines kS6 = {
+const Lines kIgnoreStatusAndCommErrors = {
     "SetResponseCodeAction(0)",          "SetDeviceStatusAction(255, 0)",
     "SetCommStatusAction(127, 0)",       "SetXmtrCommStatusAction(127, 0)",
     "SetXmtrDeviceStatusAction(255, 0)", "SetXmtrResponseCodeAction(0)",
@@ -112,7 +112,7 @@ TEST_F(TransferBodiesTest, ValueTransferSelectsTheEditedVariableAndSendsItsTrans
     const std::string b = "IMethodBuiltins#3.";
     Lines expected = {"IComponentModel#1.CreateMethodContext(IMethod#2, \"" + c.method +
                       "\") -> IMethodBuiltins#3"};
-    for (const std::string& line : kS4) expected.push_back(b + line);
+    for (const std::string& line : kIgnoreStatus) expected.push_back(b + line);
     expected.push_back(b + "AssignLong(\"" + c.indexVariable + "\", " + std::to_string(c.index) +
                        ") -> -1");
     expected.push_back(b + "SendCommandTrans(145, " + std::to_string(c.transaction) + ") -> 0");
@@ -146,7 +146,8 @@ TEST_F(TransferBodiesTest, ManualModeWritesTheModeWaitsForTheDeviceAndEndsThroug
     for (int pass = 0; pass < c.silentPasses; ++pass) script().replies.push_back({{}, -3});
     script().replies.push_back({});
 
-    Lines expected = Lines{"AddAbortMethod(\"meth_access_device\") -> -1"} + kS6 +
+    Lines expected = Lines{"AddAbortMethod(\"meth_access_device\") -> -1"} +
+                     kIgnoreStatusAndCommErrors +
                      Lines{
                          "AssignInt(\"manu_mode\", " + std::to_string(c.mode) + ") -> -1",
                          "AssignLong(\"variable_array_main_index\", 2) -> -1",
@@ -190,10 +191,12 @@ struct AbortCase {
 };
 
 TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsAsOne) {
-  const Lines manualStart = Lines{"AddAbortMethod(\"meth_access_device\") -> -1"} + kS6 +
+  const Lines manualStart = Lines{"AddAbortMethod(\"meth_access_device\") -> -1"} +
+                            kIgnoreStatusAndCommErrors +
                             Lines{"AssignInt(\"manu_mode\", 0) -> -1",
                                   "AssignLong(\"variable_array_main_index\", 2) -> -1"};
-  const Lines transferStart = kS4 + Lines{"AssignLong(\"variable_array_main_index\", 3) -> -1"};
+  const Lines transferStart =
+      kIgnoreStatus + Lines{"AssignLong(\"variable_array_main_index\", 3) -> -1"};
   const AbortCase cases[] = {
       {"meth_manu_mode_FNU",
        {"SendTrans", 1},

@@ -14,6 +14,9 @@
 namespace model {
 namespace {
 
+using host::ItemKind;
+using host::Ref;
+
 const char* name(Tri t) {
   switch (t) {
     case Tri::True:

@@ -13,6 +13,8 @@
 namespace model {
 namespace {
 
+using host::ItemKind;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Lines = std::vector<std::string>;

@@ -20,7 +20,7 @@ using platform::Ref;
 class KernelInformationTest : public ::testing::Test {
  protected:
   Ref<host::IKernelInformation> create() {
-    return module_.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+    return module_.create<host::IKernelInformation>(resources::kKernelInformationClsid);
   }
   LoadedModule module_{TARN_DRIVER_MODULE};
 };
@@ -120,14 +120,14 @@ TEST(KernelInformationPath, ServerPathFollowsTheModuleFileToAnotherDirectory) {
   {
     LoadedModule module(first.string());
     Ref<host::IKernelInformation> info =
-        module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+        module.create<host::IKernelInformation>(resources::kKernelInformationClsid);
     EXPECT_EQ(info->ServerPath(), (base / "first place").string());
   }
   fs::rename(first, second);
   {
     LoadedModule module(second.string());
     Ref<host::IKernelInformation> info =
-        module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+        module.create<host::IKernelInformation>(resources::kKernelInformationClsid);
     EXPECT_EQ(info->ServerPath(), (base / "second").string());
     EXPECT_EQ(info->DeviceIcon()->Width(), 48);  // read from the file where it now is
   }

@@ -46,13 +46,13 @@ TEST(ModuleExports, TheModuleExportsExactlyTheFourEntryPoints) {
 TEST(ModuleExports, BothClassesAreCreatableThroughTheirClassObjects) {
   LoadedModule module(TARN_DRIVER_MODULE);
   Ref<host::IKernelInformation> info =
-      module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+      module.create<host::IKernelInformation>(resources::kKernelInformationClsid);
   EXPECT_EQ(info->ManufacturerName(), "Veltmark");
-  EXPECT_TRUE(info.query<driver::_KernelInformation>());
+  EXPECT_TRUE(info.query<driver::KernelInformationDefault>());
 
-  Ref<host::IDDDataModel> model = module.create<host::IDDDataModel>(driver::kDDDataModelClsid);
+  Ref<host::IDDDataModel> model = module.create<host::IDDDataModel>(resources::kDDDataModelClsid);
   EXPECT_EQ(model->GetCompilerAttrs()->Count(), 0);
-  EXPECT_TRUE(model.query<driver::_DDDataModel>());
+  EXPECT_TRUE(model.query<driver::DDDataModelDefault>());
   EXPECT_FALSE(model.query<host::IKernelInformation>());
 
   EXPECT_EQ(errorOf([&] {
@@ -60,7 +60,7 @@ TEST(ModuleExports, BothClassesAreCreatableThroughTheirClassObjects) {
             }),
             error::kClassNotAvailable);
   EXPECT_EQ(errorOf([&] {
-              module.classObject(driver::kKernelInformationClsid)
+              module.classObject(resources::kKernelInformationClsid)
                   ->CreateInstance(host::IDDDataModel::iid);
             }),
             error::kNoInterface);
@@ -75,16 +75,17 @@ TEST(ModuleExports, GetClassObjectChecksItsArguments) {
   const Guid unknown{0x1234, 0, 0, {}};
   void* object = &object;
 
-  EXPECT_EQ(get(&driver::kDDDataModelClsid, &platform::IClassFactory::iid, nullptr),
+  EXPECT_EQ(get(&resources::kDDDataModelClsid, &platform::IClassFactory::iid, nullptr),
             error::kPointer);
   EXPECT_EQ(get(nullptr, &platform::IClassFactory::iid, &object), error::kPointer);
   EXPECT_EQ(object, nullptr);
   object = &object;
   EXPECT_EQ(get(&unknown, &platform::IClassFactory::iid, &object), error::kClassNotAvailable);
   EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(get(&driver::kDDDataModelClsid, &platform::Picture::iid, &object), error::kNoInterface);
+  EXPECT_EQ(get(&resources::kDDDataModelClsid, &platform::Picture::iid, &object),
+            error::kNoInterface);
   EXPECT_EQ(object, nullptr);
-  ASSERT_EQ(get(&driver::kDDDataModelClsid, &platform::Unknown::iid, &object), error::kOk);
+  ASSERT_EQ(get(&resources::kDDDataModelClsid, &platform::Unknown::iid, &object), error::kOk);
   static_cast<platform::Unknown*>(object)->Release();
   ::dlclose(handle);
 }
@@ -93,11 +94,11 @@ TEST(ModuleExports, CanUnloadNowOnlyWithoutLiveObjectsAndLocks) {
   LoadedModule module(TARN_DRIVER_MODULE);
   EXPECT_TRUE(module.canUnloadNow());
 
-  Ref<platform::IClassFactory> factory = module.classObject(driver::kDDDataModelClsid);
+  Ref<platform::IClassFactory> factory = module.classObject(resources::kDDDataModelClsid);
   EXPECT_FALSE(module.canUnloadNow()) << "a class object keeps the module";
   Ref<platform::Unknown> a = factory->CreateInstance(host::IDDDataModel::iid);
   Ref<platform::Unknown> b =
-      module.create<host::IKernelInformation>(driver::kKernelInformationClsid);
+      module.create<host::IKernelInformation>(resources::kKernelInformationClsid);
   factory.reset();
   EXPECT_FALSE(module.canUnloadNow());
   a.reset();
@@ -105,9 +106,9 @@ TEST(ModuleExports, CanUnloadNowOnlyWithoutLiveObjectsAndLocks) {
   b.reset();
   EXPECT_TRUE(module.canUnloadNow());
 
-  module.classObject(driver::kDDDataModelClsid)->LockServer(true);
+  module.classObject(resources::kDDDataModelClsid)->LockServer(true);
   EXPECT_FALSE(module.canUnloadNow());
-  module.classObject(driver::kDDDataModelClsid)->LockServer(false);
+  module.classObject(resources::kDDDataModelClsid)->LockServer(false);
   EXPECT_TRUE(module.canUnloadNow());
 }
 
@@ -140,8 +141,9 @@ TEST_F(ModuleRegistration, RegisterWritesTheClassesAndUnregisterRemovesOnlyThem)
     Guid clsid;
     const char* progId;
   };
-  const Class classes[] = {{driver::kKernelInformationClsid, "TARNQLX_D11950204.KernelInformation"},
-                           {driver::kDDDataModelClsid, "TARNQLX_D11950204.DDDataModel"}};
+  const Class classes[] = {
+      {resources::kKernelInformationClsid, "TARNQLX_D11950204.KernelInformation"},
+      {resources::kDDDataModelClsid, "TARNQLX_D11950204.DDDataModel"}};
   for (const auto& c : classes) {
     const auto entry = registry.findClass(c.clsid);
     ASSERT_TRUE(entry) << c.progId;

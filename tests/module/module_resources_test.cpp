@@ -19,7 +19,8 @@ TEST(ModuleResources, IdentifierResourcesHoldLengthAndIdentifierBytes) {
   EXPECT_EQ(kernel.data, (std::vector<std::uint8_t>{16,   0,    0,    0,    0x4C, 0x42, 0x3B,
                                                     0xA4, 0x3A, 0xD4, 0x34, 0x4A, 0x8D, 0x08,
                                                     0x5F, 0xED, 0xFB, 0x20, 0xE0, 0x29}));
-  EXPECT_EQ(resources().identifier("_IID_KERNELINFORMATION"), driver::_KernelInformation::iid);
+  EXPECT_EQ(resources().identifier("_IID_KERNELINFORMATION"),
+            driver::KernelInformationDefault::iid);
   EXPECT_EQ(resources().get("_IID_DDDATAMODEL", 1).data.size(), 20u);
   EXPECT_EQ(resources().identifier("_IID_DDDATAMODEL"),
             Guid::parse("{B0066D37-33EA-4564-A361-E036B760EDA9}"));

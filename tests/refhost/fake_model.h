@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/dispatch.h"
+#include "driver/registration.h"
 #include "host/data_model.h"
 #include "model/item_ref.h"
 
 namespace refhost::testing {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using platform::Variant;
 
 // A tiny device description: variables alpha and beta, command cmd, array arr (1 -> alpha,

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fake_model.h"
+#include "model/item_ref.h"
 #include "refhost/session.h"
 
 namespace refhost {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 using platform::identity;
 
 class ObjectsTest : public ::testing::Test {

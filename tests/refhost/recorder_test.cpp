@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "fake_model.h"
+#include "model/item_ref.h"
 #include "refhost/objects.h"
 #include "refhost/session.h"
 
 namespace refhost {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 using ::testing::ElementsAre;
 
 class RecorderTest : public ::testing::Test {

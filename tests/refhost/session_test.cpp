@@ -6,12 +6,13 @@
 
 #include "driver/dd_data_model.h"
 #include "fake_model.h"
+#include "model/item_ref.h"
 #include "refhost/objects.h"
 
 namespace refhost {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 using testing::FakeModel;
 
 std::vector<std::string> names(const std::vector<Ref<host::IItem>>& items) {

@@ -15,8 +15,8 @@
 namespace relations {
 namespace {
 
+using host::ItemKind;
 using host::Ref;
-using model::ItemKind;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 

@@ -17,7 +17,7 @@ struct Prepared {
   Prepared() { session.prepare(); }
 
   Ref<host::IVariable> variable(std::string_view name) {
-    return session.object<host::IVariable>(name, model::ItemKind::Variable);
+    return session.object<host::IVariable>(name, host::ItemKind::Variable);
   }
 
   // The host calls of one ComputeVarAttrs on the registered variable.

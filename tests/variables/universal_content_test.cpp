@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IndexVariables, ListTheElementNumbersOfTheirArrayInOrder) {
   Prepared host;
   Ref<host::IArrayElementList> elements =
-      host.session.object<host::IArray>("variable_array_manu_mode", model::ItemKind::Array)
+      host.session.object<host::IArray>("variable_array_manu_mode", host::ItemKind::Array)
           ->Elements();
   std::vector<std::int16_t> expected;
   for (std::int32_t i = 0; i < elements->Count(); ++i)
@@ -144,9 +144,9 @@ TEST(IndexVariables, ListTheElementNumbersOfTheirArrayInOrder) {
 
 TEST(IndexVariables, AnArrayWithoutElementsGivesAnEmptyList) {
   Prepared host;
-  host.session.object<host::IArray>("variable_array_2_sim", model::ItemKind::Array)
+  host.session.object<host::IArray>("variable_array_2_sim", host::ItemKind::Array)
       ->SetElements(host::create<host::IArrayElementList>());
-  host.session.clearAttributes("variable_array_index_2_sim", model::ItemKind::Variable);
+  host.session.clearAttributes("variable_array_index_2_sim", host::ItemKind::Variable);
   host.session.computeVariable("variable_array_index_2_sim");
   Ref<host::IVarType> type = host.variable("variable_array_index_2_sim")->Type();
   ASSERT_TRUE(type->ValidIndices());

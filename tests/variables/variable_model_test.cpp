@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 
 TEST(VariableCatalogue, RegistersEveryNameOnceInOrderAndEveryEntryBelongsToAName) {
   Prepared host;
-  const auto registered = host.session.items(model::ItemKind::Variable);
+  const auto registered = host.session.items(host::ItemKind::Variable);
   ASSERT_EQ(registered.size(), 203u);
   ASSERT_EQ(names().size(), 203u);
   for (std::size_t i = 0; i < registered.size(); ++i)

@@ -32,12 +32,12 @@ class DeviceSession {
   }
 
   host::Ref<host::IVariable> variable(const std::string& name) {
-    return session_.object<host::IVariable>(name, model::ItemKind::Variable);
+    return session_.object<host::IVariable>(name, host::ItemKind::Variable);
   }
 
   // The variable's attributes computed on a host object that holds nothing from earlier calls.
   host::Ref<host::IVariable> fresh(const std::string& name) {
-    session_.clearAttributes(name, model::ItemKind::Variable);
+    session_.clearAttributes(name, host::ItemKind::Variable);
     return session_.computeVariable(name);
   }
 

@@ -23,7 +23,7 @@ class DefaultDevice {
     session_.prepare();
     const ddhost::ValueSet defaults = ddhost::defaultValues();
     for (const auto& [name, value] : defaults.entries())
-      if (session_.findItem(name, model::ItemKind::Variable)) session_.setValue(name, value);
+      if (session_.findItem(name, host::ItemKind::Variable)) session_.setValue(name, value);
   }
 
   refhost::Session& session() { return session_; }

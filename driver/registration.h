@@ -10,27 +10,12 @@ namespace driver {
 
 using host::Ref;
 
-// Arguments every item procedure receives.
-struct Host {
-  const Ref<host::IKernel>& kernel;
-  const Ref<host::IComponentModel>& componentModel;
-};
-
-// The first catalogue entry whose name equals `name` exactly (case-sensitive, no trimming), in
-// catalogue order; nullptr when none does.
-template <class Entry>
-const Entry* findByName(std::span<const Entry> catalogue, std::string_view name) {
-  for (const Entry& entry : catalogue)
-    if (entry.name == name) return &entry;
-  return nullptr;
-}
-
 // The registration step for one item: a new host object of the kind and a new reference
 // (name, kind); the reference goes into `list` (with 0, 0) when one is given, becomes the
 // object's own reference, and the object's generic view, taken first, joins the component
 // model's items.
 template <class T>
-void registerItem(std::string_view name, model::ItemKind kind,
+void registerItem(std::string_view name, host::ItemKind kind,
                   const Ref<host::IComponentModel>& componentModel,
                   const Ref<host::IItemRefTable>* list = nullptr) {
   Ref<T> object = host::create<T>();
@@ -42,7 +27,7 @@ void registerItem(std::string_view name, model::ItemKind kind,
 }
 
 template <class T>
-void registerItems(std::span<const std::string_view> names, model::ItemKind kind,
+void registerItems(std::span<const std::string_view> names, host::ItemKind kind,
                    const Ref<host::IComponentModel>& componentModel,
                    const Ref<host::IItemRefTable>* list = nullptr) {
   for (std::string_view name : names) registerItem<T>(name, kind, componentModel, list);
