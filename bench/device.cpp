@@ -12,7 +12,7 @@ std::unique_ptr<refhost::Session> defaultDevice(host::Ref<host::IDDDataModel> dr
   session->prepare();
   const ddhost::ValueSet values = ddhost::defaultValues();
   for (const auto& [name, value] : values.entries())
-    if (session->findItem(name, model::ItemKind::Variable)) session->setValue(name, value);
+    if (session->findItem(name, host::ItemKind::Variable)) session->setValue(name, value);
   session->clearErrors();
   return session;
 }
@@ -21,7 +21,7 @@ std::unique_ptr<refhost::Session> defaultDevice() {
   return defaultDevice(platform::make<driver::DDDataModel>());
 }
 
-std::vector<std::string> namesOf(const refhost::Session& session, model::ItemKind kind) {
+std::vector<std::string> namesOf(const refhost::Session& session, host::ItemKind kind) {
   std::vector<std::string> names;
   for (const auto& item : session.items(kind)) names.push_back(item->ItemRef()->Name());
   return names;

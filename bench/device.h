@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/data_model.h"
-#include "model/item_ref.h"
+#include "host/item_kind.h"
 #include "refhost/session.h"
 
 namespace bench {
@@ -20,7 +20,7 @@ std::unique_ptr<refhost::Session> defaultDevice(host::Ref<host::IDDDataModel> dr
 std::unique_ptr<refhost::Session> defaultDevice();
 
 // Registered items of one kind, in registration order.
-std::vector<std::string> namesOf(const refhost::Session& session, model::ItemKind kind);
+std::vector<std::string> namesOf(const refhost::Session& session, host::ItemKind kind);
 
 // CPU seconds of the calling thread: other processes on a busy machine do not count.
 double threadSeconds();

@@ -11,7 +11,7 @@
 namespace bench {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 
 void dispatchFirstAndLast(benchmark::State& state, ItemKind kind) {
   auto session = defaultDevice();

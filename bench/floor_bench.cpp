@@ -21,7 +21,7 @@ namespace bench {
 namespace {
 
 using host::Ref;
-using model::ItemKind;
+using host::ItemKind;
 using refhost::Replay;
 using refhost::Session;
 

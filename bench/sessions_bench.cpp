@@ -7,14 +7,14 @@
 #include <thread>
 
 #include "bench/device.h"
-#include "driver/dd_data_model.h"
+#include "resources/module_identity.h"
 #include "platform/module_loader.h"
 #include "tools/default_values.h"
 
 namespace bench {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 using refhost::Session;
 
 template <class I, class R>
@@ -50,7 +50,7 @@ void sessionsOnThreads(benchmark::State& state) {
   static const platform::LoadedModule module(TARN_DRIVER_MODULE);
   const ddhost::ValueSet values = ddhost::defaultValues();
   for (auto _ : state) {
-    Session session(module.create<host::IDDDataModel>(driver::kDDDataModelClsid));
+    Session session(module.create<host::IDDDataModel>(resources::kDDDataModelClsid));
     describeDevice(session, values);
   }
   state.SetItemsProcessed(state.iterations());

@@ -9,7 +9,27 @@ namespace refhost {
 namespace {
 
 thread_local CallRecorder* activeRecorder = nullptr;
+
+// Serials are handed out in blocks, one block per thread at a time, so that threads making
+// objects side by side do not share a counter.
+constexpr std::uint64_t kSerialBlock = 4096;
 std::atomic<std::uint64_t> nextSerial{1};
+thread_local std::uint64_t blockNext = 0;
+thread_local std::uint64_t blockEnd = 0;
+
+std::uint64_t newSerial() {
+  if (blockNext == blockEnd) {
+    blockNext = nextSerial.fetch_add(kSerialBlock, std::memory_order_relaxed);
+    blockEnd = blockNext + kSerialBlock;
+  }
+  return blockNext++;
+}
+
+// The first serial of objects made from now on by this thread.
+std::uint64_t serialsFromNow() {
+  blockNext = blockEnd = 0;
+  return nextSerial.load(std::memory_order_relaxed);
+}
 
 std::string formatFloat(double d) {
   char buf[40];
@@ -105,7 +125,7 @@ std::string TraceCall::format() const {
   return line;
 }
 
-CallRecorder::CallRecorder() : firstSerial_(nextSerial.load(std::memory_order_relaxed)) {}
+CallRecorder::CallRecorder() : firstSerial_(serialsFromNow()) {}
 
 CallRecorder::~CallRecorder() {
   if (activeRecorder == this) activeRecorder = nullptr;
@@ -113,7 +133,7 @@ CallRecorder::~CallRecorder() {
 
 void CallRecorder::start() {
   // A recording begins at its first start: objects made from then on were made during it.
-  if (calls_.empty()) firstSerial_ = nextSerial.load(std::memory_order_relaxed);
+  if (calls_.empty()) firstSerial_ = serialsFromNow();
   activeRecorder = this;
 }
 
@@ -131,7 +151,7 @@ void CallRecorder::clear() {
   numbers_.clear();
   foreign_.clear();
   views_.clear();
-  firstSerial_ = nextSerial.load(std::memory_order_relaxed);
+  firstSerial_ = serialsFromNow();
 }
 
 std::optional<std::uint64_t> CallRecorder::serialOf(int number) const {
@@ -277,6 +297,6 @@ TraceValue CallRecorder::value(const Ref<host::IItemRef>& ref) {
   return v;
 }
 
-Traced::Traced() : serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+Traced::Traced() : serial_(newSerial()) {}
 
 }  // namespace refhost

@@ -34,7 +34,8 @@ void Replay::walk(std::initializer_list<ReplayRoot> roots, Each each) {
   } release{*this};
   auto root = roots.begin();
   for (const auto& [slot, type] : roots_) {
-    if (*root->type_ != *type) throw std::invalid_argument("replay run: a root of another interface");
+    if (*root->type_ != *type)
+      throw std::invalid_argument("replay run: a root of another interface");
     if (slot) root->bind_(*slot, root->source_);
     ++root;
   }

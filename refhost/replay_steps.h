@@ -264,7 +264,7 @@ class ReplayBuilder {
   std::size_t position_ = 0;  // of the call being added
   std::map<int, std::vector<replay::SlotBase*>> slots_;
   std::map<replay::SlotBase*, std::size_t> lastUse_;  // the position of the last call using it
-  std::vector<std::size_t> callSteps_;                 // by call position: its step
+  std::vector<std::size_t> callSteps_;                // by call position: its step
 };
 
 template <class I>

@@ -15,7 +15,7 @@
 namespace refhost {
 namespace {
 
-using model::ItemKind;
+using host::ItemKind;
 
 // Two hosts of the driver in the same state: the driver's operation runs on `recorded`, its
 // replay on `replayed`; both record, and the two recordings must be the same call for call.
