@@ -40,3 +40,7 @@ endif()
 if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()
+
+if(TARGET connection AND TARGET connection_tests)
+  target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
+endif()

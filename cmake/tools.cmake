@@ -14,7 +14,7 @@ list(FILTER DDHOST_SOURCES EXCLUDE REGEX "/tools/ddhost\\.cpp$")
 # Everything but main, so that the tests can call the commands directly.
 add_library(ddhost_lib STATIC ${DDHOST_SOURCES})
 target_include_directories(ddhost_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(ddhost_lib PUBLIC refhost tarn_host tarn_wire nlohmann_json::nlohmann_json
+target_link_libraries(ddhost_lib PUBLIC refhost tarn_host tarn_wire connection nlohmann_json::nlohmann_json
                                         CLI11::CLI11)
 
 add_executable(ddhost ${CMAKE_SOURCE_DIR}/tools/ddhost.cpp)

@@ -4,6 +4,7 @@
 
 #include "commands/array_commands.h"
 #include "commands/command_model.h"
+#include "model/catalogue.h"
 
 namespace commands {
 namespace {

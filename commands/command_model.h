@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "model/context.h"
+#include "model/name.h"
 #include "model/reference_error.h"
+#include "relations/arrays.h"
+#include "variables/catalogue.h"
 
 namespace commands {
 
@@ -80,17 +83,19 @@ constexpr Field constant254() {
   return {};
 }
 
-constexpr Field variable(std::string_view name, std::int32_t mask = 0,
+constexpr Field variable(model::VariableName name, std::int32_t mask = 0,
                          unsigned qualifiers = kNoQualifier) {
   return {Field::Kind::Variable, name, {}, 0, mask, qualifiers, {}};
 }
 
-constexpr Field elementMember(std::string_view array, std::int16_t element, std::string_view member,
+// A member that the collection at `element` of `array` does not have does not compile.
+constexpr Field elementMember(model::ArrayName array, std::int16_t element, std::string_view member,
                               model::SourcePosition position, unsigned qualifiers = kNoQualifier) {
+  if (!relations::hasMember(array, element, member)) throw "the element has no such member";
   return {Field::Kind::ElementMember, member, array, element, 0, qualifiers, position};
 }
 
-constexpr Field indexedElement(std::string_view array, std::string_view indexVariable,
+constexpr Field indexedElement(model::ArrayName array, model::VariableName indexVariable,
                                model::SourcePosition position) {
   return {Field::Kind::IndexedElement, indexVariable, array, 0, 0, kNoQualifier, position};
 }

@@ -1,13 +1,18 @@
 #include "menus/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "methods/catalogue.h"
+#include "model/catalogue.h"
 #include "model/condition.h"
 #include "model/item_ref.h"
 #include "model/resolve.h"
+#include "relations/arrays.h"
+#include "variables/catalogue.h"
 
 namespace menus {
 namespace {
@@ -20,24 +25,17 @@ enum class Kind {
   Menu,
   Method,
   DynamicVariable,  // dynamic_variables[element].member, checked as a menu item
-  DtmData,          // DTMData.member, unchecked
+  DtmData,          // DTMData.member, unchecked by the driver at run time
 };
 
 // Qualifier bits; an item with both gets the display qualifier first.
 constexpr unsigned kDisplay = 1;
 constexpr unsigned kReadOnly = 2;
 
-// A conditional item is shown only while `variable` equals (or differs from) `constant`.
-struct Gate {
-  enum class Test { None, Equals, DiffersFrom };
-  Test test = Test::None;
-  std::string_view variable;
-  std::int16_t constant = 0;
-};
-
-constexpr Gate kCurrentInputEnabled{Gate::Test::Equals, "current_input_enabled", 1};
-constexpr Gate kSVersionEnabled{Gate::Test::Equals, "manu_s_version_enabled", 1};
-constexpr Gate kRelaysPresent{Gate::Test::DiffersFrom, "manu_relay_number", 0};
+// The conditions of the conditional items.
+constexpr model::Comparison kCurrentInputEnabled = model::eq("current_input_enabled", 1);
+constexpr model::Comparison kSVersionEnabled = model::eq("manu_s_version_enabled", 1);
+constexpr model::Comparison kRelaysPresent = model::ne("manu_relay_number", 0);
 
 struct Item {
   Kind kind;
@@ -46,27 +44,30 @@ struct Item {
   std::int16_t element = 0;  // dynamic_variables element
   int line = 0;              // source position that a failed resolution reports
   int column = 0;
-  Gate gate = {};
+  std::optional<model::Comparison> shownWhile = {};  // none: always shown
 };
 
-constexpr Item variable(std::string_view name, unsigned qualifiers = 0) {
+constexpr Item variable(model::VariableName name, unsigned qualifiers = 0) {
   return {Kind::Variable, name, qualifiers};
 }
+// Menus name menus of their own table: checked once the table is complete (below).
 constexpr Item menu(std::string_view name) {
   return {Kind::Menu, name};
 }
-constexpr Item method(std::string_view name) {
+constexpr Item method(model::MethodName name) {
   return {Kind::Method, name};
 }
 constexpr Item dynamicVariable(std::int16_t element, std::string_view member, int line, int column,
                                unsigned qualifiers = 0) {
+  if (!relations::hasMember("dynamic_variables", element, member)) throw "no such member";
   return {Kind::DynamicVariable, member, qualifiers, element, line, column};
 }
 constexpr Item dtmData(std::string_view member, unsigned qualifiers = 0) {
+  if (!relations::hasMember("DTMData", member)) throw "no such member";
   return {Kind::DtmData, member, qualifiers};
 }
-constexpr Item when(Gate gate, Item item) {
-  item.gate = gate;
+constexpr Item when(model::Comparison condition, Item item) {
+  item.shownWhile = condition;
   return item;
 }
 
@@ -455,23 +456,19 @@ constexpr Menu kMenus[] = {
     {"menu_Simulation", "Simulation", kMenuSimulation},
 };
 
-constexpr auto kNames = [] {
-  std::array<std::string_view, std::size(kMenus)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMenus[i].name;
-  return names;
-}();
+constexpr auto kNames = model::namesOf(kMenus);
+static_assert(model::unique(kNames), "a menu is described twice");
 
-bool shown(const Ref<host::IKernel>& kernel, const Gate& gate) {
-  switch (gate.test) {
-    case Gate::Test::None:
-      return true;
-    case Gate::Test::Equals:
-      return model::decide(model::eq(gate.variable, gate.constant)(kernel));
-    case Gate::Test::DiffersFrom:
-      return model::decide(model::ne(gate.variable, gate.constant)(kernel));
-  }
-  return true;
+// Every menu an item names is one of the table.
+consteval model::NameText firstUnknownMenu() {
+  for (const Menu& entry : kMenus)
+    for (const Item& item : entry.items)
+      if (item.kind == Kind::Menu &&
+          std::find(kNames.begin(), kNames.end(), item.name) == kNames.end())
+        return item.name;
+  return {};
 }
+static_assert(model::Unregistered<firstUnknownMenu()>::none);
 
 Ref<host::IItemRef> reference(const model::Context& context, const Item& item) {
   switch (item.kind) {
@@ -505,7 +502,7 @@ bool computeAttributes(const model::Context& context, std::string_view name,
   // A fresh list per call: computing a menu again replaces its items instead of adding to them.
   obj->SetItems(host::create<host::IMenuItemList>());
   for (const Item& item : entry->items) {
-    if (!shown(context.kernel, item.gate)) continue;
+    if (item.shownWhile && !model::holds(context, *item.shownWhile)) continue;
     Ref<host::IMenuItem> menuItem = host::create<host::IMenuItem>();
     menuItem->SetRef(reference(context, item));
     if (item.qualifiers & kDisplay) menuItem->SetQualifier(0, platform::kTrue);

@@ -1,4 +1,3 @@
-#include "methods/bodies.h"
 #include "methods/body_support.h"
 #include "methods/unlock_code.h"
 
@@ -13,11 +12,13 @@ constexpr std::int32_t kLocked = 0;
 constexpr std::int32_t kResetChangedFlag = 38;
 constexpr std::int32_t kDeviceReset = 42;
 
-// Selector values of command 145 transaction 1 (variable_array_main_index).
-constexpr std::int32_t kLockStateIndex = 137;    // manu_alarm_enable_code
-constexpr std::int32_t kResetDeviceIndex = 148;  // manu_reset_device
-// unit_none before a lock-state write.
-constexpr std::int32_t kNoUnit = 251;
+// The parameters written, by their number in variable_array_main (the index variable's value).
+constexpr std::int32_t kLockState =
+    relations::parameterOf("variable_array_main", "manu_alarm_enable_code");
+constexpr std::int32_t kResetDevice =
+    relations::parameterOf("variable_array_main", "manu_reset_device");
+// unit_none's one value, written before a lock-state write.
+constexpr std::int32_t kNoUnit = variables::specOf("unit_none").entries.front().value;
 
 // manu_reset_device requests.
 constexpr std::int32_t kGeneralReset = 1;
@@ -33,84 +34,88 @@ constexpr std::string_view kOk = "OK";
 constexpr Local kAccessLocals[] = {chars("status", 3), integer("rc"), integer("iCode")};
 constexpr Local kStatusOnly[] = {chars("status", 3)};
 
+using AccessBody = Body<kAccessLocals>;
+
 // Asks for the access code. A cancelled entry counts as a wrong code: the user is told and the
 // body is to return.
-bool accessGranted(BodyRun& body) {
-  body.integer("rc") = body.getLocalVarValue(kCodePrompt, body.integer("iCode"));
-  if (body.integer("rc") != 0 || body.integer("iCode") != unlockCode()) {
-    body.integer("rc") = body.acknowledge(kWrongCode);
+bool accessGranted(AccessBody& body) {
+  body.integer<"rc">() = body.getLocalVarValue(kCodePrompt, body.integer<"iCode">());
+  if (body.integer<"rc">() != 0 || body.integer<"iCode">() != unlockCode()) {
+    body.integer<"rc">() = body.acknowledge(kWrongCode);
     return false;
   }
   return true;
 }
 
 // The same check in the reset methods, which hand only the two integers to the host.
-bool resetAccessGranted(BodyRun& body) {
-  BodyRun::LocalsInView view(body, {"rc", "iCode"});
+bool resetAccessGranted(AccessBody& body) {
+  const auto view = body.view<"rc", "iCode">();
   return accessGranted(body);
 }
 
 // Writes the lock state through command 145; its status is not looked at.
-void writeLockState(BodyRun& body, std::int32_t code) {
+template <class B>
+void writeLockState(B& body, std::int32_t code) {
   body.assignInt("manu_alarm_enable_code", code);
-  body.assignLong("variable_array_main_index", kLockStateIndex);
+  body.assignLong("variable_array_main_index", kLockState);
   body.assignLong("unit_none", kNoUnit);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
 }
 
 // Byte 0 of the status array a send filled.
-std::uint8_t responseCode(BodyRun& body) {
-  return body.element("status", 0);
+template <class B>
+std::uint8_t responseCode(B& body) {
+  return body.template element<"status">(0);
 }
 
 }  // namespace
 
-void meth_access_device(const Run& run) {
-  BodyRun body(run, kAccessLocals);
+void meth_access_device(const Run& run, const Method&) {
+  AccessBody body(run);
   body.statusHandling(kIgnoreStatusAndCommErrors);
   if (!accessGranted(body)) return;
   writeLockState(body, unlockCode());
 }
 
-void meth_protect_device(const Run& run) {
-  BodyRun body(run, kStatusOnly);
+void meth_protect_device(const Run& run, const Method&) {
+  Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatusAndCommErrors);
   writeLockState(body, kLocked);
 }
 
-void meth_sensor_reset(const Run& run) {
-  BodyRun body(run, kAccessLocals);
+void meth_sensor_reset(const Run& run, const Method&) {
+  AccessBody body(run);
   if (!resetAccessGranted(body)) return;
   body.addAbortMethod("meth_abort_reset");
   body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_reset_device", kSensorReset);
-  body.assignLong("variable_array_main_index", kResetDeviceIndex);
+  body.assignLong("variable_array_main_index", kResetDevice);
   body.assignInt("manu_mode", kModeFNU);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
   body.waitForDevice();
   body.processAbort();
 }
 
-void meth_general_reset(const Run& run) {
-  BodyRun body(run, kAccessLocals);
+void meth_general_reset(const Run& run, const Method&) {
+  AccessBody body(run);
   if (!resetAccessGranted(body)) return;
   body.addAbortMethod("meth_abort_reset");
   body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_reset_device", kGeneralReset);
-  body.assignLong("variable_array_main_index", kResetDeviceIndex);
+  body.assignLong("variable_array_main_index", kResetDevice);
   body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
   body.waitForDevice();
   body.processAbort();
 }
 
-void meth_abort_reset(const Run& run) {
-  BodyRun body(run, kStatusOnly);
+void meth_abort_reset(const Run& run, const Method&) {
+  Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatus);
   writeLockState(body, unlockCode());
 }
 
-void reset_changed_flag(const Run& run) {
-  BodyRun body(run, kStatusOnly);
+void reset_changed_flag(const Run& run, const Method&) {
+  Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatus);
   body.acknowledge("Reset changed flag ?");
   body.send(kResetChangedFlag);
@@ -120,8 +125,8 @@ void reset_changed_flag(const Run& run) {
     body.displayResponseStatus(kResetChangedFlag, responseCode(body));
 }
 
-void master_reset_method(const Run& run) {
-  BodyRun body(run, kStatusOnly);
+void master_reset_method(const Run& run, const Method&) {
+  Body<kStatusOnly> body(run);
   body.statusHandling(kAbortOnCommErrors);
   body.acknowledge("Perform master reset ?");
   body.send(kDeviceReset);
@@ -131,8 +136,8 @@ void master_reset_method(const Run& run) {
     body.displayResponseStatus(kDeviceReset, responseCode(body));
 }
 
-void TARN_ResetCCFMethod(const Run& run) {
-  BodyRun body(run, kStatusOnly);
+void TARN_ResetCCFMethod(const Run& run, const Method&) {
+  Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatusResponseCodesFirst);
   body.send(kResetChangedFlag);
   if (responseCode(body) != kSuccess)

@@ -15,61 +15,34 @@ struct Run {
   platform::VariantBool& inAbort;
 };
 
-using Body = void (*)(const Run& run);
+struct Method;
 
-// One body per method, named after it.
+// A method's body gets the run and its own row, whose arguments a shared body reads.
+using BodyHook = void (*)(const Run& run, const Method& method);
+
+// The bodies: one per method, named after it, and the bodies that several methods share.
 namespace bodies {
 
 // Output and loop-test methods.
-void loop_test(const Run& run);
-void leave_fixed_current_mode(const Run& run);
-void return_to_normal(const Run& run);
+void loop_test(const Run& run, const Method& method);
+void leave_fixed_current_mode(const Run& run, const Method& method);
+void return_to_normal(const Run& run, const Method& method);
 
 // Access, protection and reset methods.
-void meth_access_device(const Run& run);
-void meth_protect_device(const Run& run);
-void meth_sensor_reset(const Run& run);
-void meth_general_reset(const Run& run);
-void meth_abort_reset(const Run& run);
-void reset_changed_flag(const Run& run);
-void master_reset_method(const Run& run);
-void TARN_ResetCCFMethod(const Run& run);  // __TARN__ResetCCFMethod
+void meth_access_device(const Run& run, const Method& method);
+void meth_protect_device(const Run& run, const Method& method);
+void meth_sensor_reset(const Run& run, const Method& method);
+void meth_general_reset(const Run& run, const Method& method);
+void meth_abort_reset(const Run& run, const Method& method);
+void reset_changed_flag(const Run& run, const Method& method);
+void master_reset_method(const Run& run, const Method& method);
+void TARN_ResetCCFMethod(const Run& run, const Method& method);  // __TARN__ResetCCFMethod
 
-// Manual-mode methods.
-void meth_manu_mode_FNU(const Run& run);
-void meth_manu_mode_NTU(const Run& run);
-void meth_manu_mode_ppm(const Run& run);
-void meth_manu_mode_mgl(const Run& run);
-void meth_manu_mode_gl(const Run& run);
-void meth_manu_mode_percent(const Run& run);
-void meth_manu_mode_spec(const Run& run);
+// Manual-mode methods: write the method's operating mode.
+void switchManualMode(const Run& run, const Method& method);
 
-// Value-transfer methods.
-void send_manu_unit_display(const Run& run);
-void send_manu_format_display(const Run& run);
-void send_manu_temperature_process_entry(const Run& run);
-void send_manu_temperature_offset(const Run& run);
-void send_manu_output_select_output(const Run& run);
-void send_manu_output2_select_unit(const Run& run);
-void send_manu_output_select_type(const Run& run);
-void send_manu_output_tab_option(const Run& run);
-void send_manu_output_tab_pair_count(const Run& run);
-void send_manu_output_tab_pair_select(const Run& run);
-void send_manu_output_tab_option_c2_meas_val(const Run& run);
-void send_manu_output_tab_pair_count_c2_meas_val(const Run& run);
-void send_manu_output_tab_pair_select_c2_meas_val(const Run& run);
-void send_manu_relay_select_relay(const Run& run);
-void send_manu_relay_function(const Run& run);
-void send_manu_relay_PID_mode(const Run& run);
-void send_manu_conc_tab_edit(const Run& run);
-void send_manu_conc_tab_option(const Run& run);
-void send_manu_conc_tab_point_number(const Run& run);
-void send_manu_conc_tab_point_select(const Run& run);
-void send_manu_input_control_switch(const Run& run);
-void send_manu_check_threshold_enabled(const Run& run);
-void send_manu_check_monitoring_enabled(const Run& run);
-void send_manu_alarm_delay_unit(const Run& run);
-void send_manu_alarm_error_code_select(const Run& run);
+// Value-transfer methods: send the variable just edited.
+void sendEditedValue(const Run& run, const Method& method);
 
 }  // namespace bodies
 }  // namespace methods

@@ -1,7 +1,6 @@
 #include "methods/body_support.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include <utility>
 
 #include "methods/catalogue.h"
 #include "model/resolve.h"
@@ -37,26 +36,16 @@ BodyRun::BodyRun(const Run& run, std::span<const Local> locals) : run_(run) {
   }
 }
 
-BodyRun::Slot& BodyRun::slot(std::string_view name, Local::Kind kind) {
-  for (Slot& slot : slots_)
-    if (slot.local->name == name && slot.local->kind == kind) return slot;
-  throw std::logic_error("method body has no such local: " + std::string(name));
+const Ref<host::IMethodCharArray>& BodyRun::charsAt(std::size_t local) const {
+  return slots_[local].chars;
 }
 
-const BodyRun::Slot& BodyRun::slot(std::string_view name, Local::Kind kind) const {
-  return const_cast<BodyRun*>(this)->slot(name, kind);
+std::int32_t& BodyRun::integerAt(std::size_t local) {
+  return slots_[local].integer;
 }
 
-const Ref<host::IMethodCharArray>& BodyRun::chars(std::string_view name) const {
-  return slot(name, Local::Kind::Chars).chars;
-}
-
-std::int32_t& BodyRun::integer(std::string_view name) {
-  return slot(name, Local::Kind::Integer).integer;
-}
-
-host::IdentifierList& BodyRun::identifiers(std::string_view name) {
-  return slot(name, Local::Kind::Identifiers).identifiers;
+host::IdentifierList& BodyRun::identifiersAt(std::size_t local) {
+  return slots_[local].identifiers;
 }
 
 // Abort handling
@@ -85,7 +74,7 @@ void BodyRun::runAbortMethods() {
 // Tested builtins
 
 std::string BodyRun::text(const Prompt& prompt) {
-  return prompt.fromLocal() ? chars(prompt.text())->Text() : std::string(prompt.text());
+  return prompt.fromLocal() ? charsAt(prompt.local())->Text() : std::string(prompt.text());
 }
 
 std::int32_t BodyRun::acknowledge(const Prompt& prompt, const host::IdentifierList& ids) {
@@ -140,8 +129,8 @@ void BodyRun::selectFromList(const Prompt& prompt, const Prompt& options, std::i
   abortTest();
 }
 
-void BodyRun::send(std::int32_t command, std::string_view status) {
-  builtins_->Send(command, chars(status));
+void BodyRun::send(std::int32_t command, std::size_t status) {
+  builtins_->Send(command, charsAt(status));
   abortTest();
 }
 
@@ -150,21 +139,21 @@ void BodyRun::sendCommandTrans(std::int32_t command, std::int32_t transaction) {
   abortTest();
 }
 
-void BodyRun::sendTrans(std::int32_t command, std::int32_t transaction, std::string_view status) {
-  builtins_->SendTrans(command, transaction, chars(status));
+void BodyRun::sendTrans(std::int32_t command, std::int32_t transaction, std::size_t status) {
+  builtins_->SendTrans(command, transaction, charsAt(status));
   abortTest();
 }
 
 // Untested builtins
 
-void BodyRun::addAbortMethod(const std::string& method) {
+void BodyRun::addAbortMethod(model::MethodName method) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AddAbortMethod(method, success);
+  builtins_->AddAbortMethod(std::string(method.text()), success);
 }
 
-void BodyRun::removeAbortMethod(const std::string& method) {
+void BodyRun::removeAbortMethod(model::MethodName method) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->RemoveAbortMethod(method, success);
+  builtins_->RemoveAbortMethod(std::string(method.text()), success);
 }
 
 void BodyRun::assignFloat(const std::string& variable, float value) {
@@ -172,14 +161,14 @@ void BodyRun::assignFloat(const std::string& variable, float value) {
   builtins_->AssignFloat(variable, value, success);
 }
 
-void BodyRun::assignInt(const std::string& variable, std::int32_t value) {
+void BodyRun::assignInt(model::VariableName variable, std::int32_t value) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AssignInt(variable, value, success);
+  builtins_->AssignInt(std::string(variable.text()), value, success);
 }
 
-void BodyRun::assignLong(const std::string& variable, std::int32_t value) {
+void BodyRun::assignLong(model::VariableName variable, std::int32_t value) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AssignLong(variable, value, success);
+  builtins_->AssignLong(std::string(variable.text()), value, success);
 }
 
 std::int32_t BodyRun::lastCommStatus() {
@@ -217,9 +206,9 @@ void BodyRun::statusHandling(std::span<const StatusAction> sequence) {
   }
 }
 
-void BodyRun::getDictionaryString(std::string_view text, std::string_view local) {
+void BodyRun::getDictionaryString(std::string_view text, std::size_t local) {
   std::string translated = builtins_->GetDictionaryString(std::string(text));
-  chars(local)->SetText(translated);
+  charsAt(local)->SetText(translated);
 }
 
 void BodyRun::setLocals() {
@@ -238,25 +227,19 @@ void BodyRun::setLocals() {
         break;
     }
   };
-  if (allKeys_) {
+  if (allInView_) {
     for (Slot& slot : slots_) add(slot);
   } else {
-    for (std::string_view key : keys_) {
-      auto match = [&](const Slot& s) { return s.local->name == key; };
-      auto found = std::find_if(slots_.begin(), slots_.end(), match);
-      if (found == slots_.end())
-        throw std::logic_error("method body has no such local: " + std::string(key));
-      add(*found);
-    }
+    for (std::size_t local : inView_) add(slots_[local]);
   }
   builtins_->SetLocals(locals);
 }
 
-std::uint8_t BodyRun::element(std::string_view local, std::int32_t index) {
-  return chars(local)->Element(index);
+std::uint8_t BodyRun::element(std::size_t local, std::int32_t index) {
+  return charsAt(local)->Element(index);
 }
 
-std::string BodyRun::memberVariableName(std::string_view array, std::int16_t index,
+std::string BodyRun::memberVariableName(model::ArrayName array, std::int16_t index,
                                         std::string_view member,
                                         const model::SourcePosition& elementPosition,
                                         const model::SourcePosition& memberPosition) {
@@ -264,22 +247,22 @@ std::string BodyRun::memberVariableName(std::string_view array, std::int16_t ind
                                           index, member, elementPosition, memberPosition);
 }
 
-void BodyRun::waitForDevice(std::string_view status) {
+void BodyRun::waitForDevice(std::size_t status) {
   do {
     send(0, status);
     delay(2, kPleaseWait);
   } while (lastCommStatus() == kNoAnswer);
 }
 
-BodyRun::LocalsInView::LocalsInView(BodyRun& body, std::initializer_list<std::string_view> keys)
-    : body_(body), saved_(body.keys_), savedAll_(body.allKeys_) {
-  body_.keys_.assign(keys.begin(), keys.end());
-  body_.allKeys_ = false;
+BodyRun::LocalsInView::LocalsInView(BodyRun& body, std::vector<std::size_t> locals)
+    : body_(body), saved_(body.inView_), savedAll_(body.allInView_) {
+  body_.inView_ = std::move(locals);
+  body_.allInView_ = false;
 }
 
 BodyRun::LocalsInView::~LocalsInView() {
-  body_.keys_ = saved_;
-  body_.allKeys_ = savedAll_;
+  body_.inView_ = saved_;
+  body_.allInView_ = savedAll_;
 }
 
 }  // namespace methods

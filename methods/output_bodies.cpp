@@ -1,4 +1,3 @@
-#include "methods/bodies.h"
 #include "methods/body_support.h"
 
 namespace methods::bodies {
@@ -71,6 +70,7 @@ constexpr AnalogValueAt kAtFixedMessage{107, 84, 90};
 constexpr AnalogValueAt kAtLeave{435, 63, 69};
 
 // The name of the variable that holds the loop current, resolved afresh at each use.
+static_assert(relations::hasMember("dynamic_variables", 1, "ANALOG_VALUE"));
 std::string analogValue(BodyRun& body, const AnalogValueAt& at) {
   constexpr std::string_view source = model::source::kCommonPracticeMethods;
   return body.memberVariableName("dynamic_variables", 1, "ANALOG_VALUE",
@@ -79,41 +79,51 @@ std::string analogValue(BodyRun& body, const AnalogValueAt& at) {
 }
 
 // A text of the method shown through "disp_string1".
-void showWithAcknowledge(BodyRun& body, std::string_view text,
-                         const host::IdentifierList& ids = {}) {
-  body.getDictionaryString(text, "disp_string1");
-  body.acknowledge(textOf("disp_string1"), ids);
+template <class B>
+void showWithAcknowledge(B& body, std::string_view text, const host::IdentifierList& ids = {}) {
+  body.template getDictionaryString<"disp_string1">(text);
+  body.acknowledge(B::template textOf<"disp_string1">(), ids);
 }
-void showWithDelay(BodyRun& body, std::int32_t seconds, std::string_view text) {
-  body.getDictionaryString(text, "disp_string1");
-  body.delay(seconds, textOf("disp_string1"));
+template <class B>
+void showWithDelay(B& body, std::int32_t seconds, std::string_view text) {
+  body.template getDictionaryString<"disp_string1">(text);
+  body.delay(seconds, B::template textOf<"disp_string1">());
 }
 
 // The response code of the last send.
-std::uint8_t status0(BodyRun& body) {
-  return body.element("status", 0);
+template <class B>
+std::uint8_t status0(B& body) {
+  return body.template element<"status">(0);
 }
+
+constexpr Local kLoopTestLocals[] = {
+    chars("status", 3),          integer("choice"),         identifiers("var_id"),
+    integer("use_abort_method"), chars("disp_string1", 60), chars("disp_string2", 60),
+    integer("slen1", 60),        integer("slen2", 60),
+};
+constexpr Local kLeaveLocals[] = {
+    chars("status", 3),
+    identifiers("var_id"),
+    chars("disp_string1", 60),
+    integer("slen1", 60),
+};
+constexpr Local kReturnLocals[] = {chars("disp_string1", 60), integer("slen1", 60)};
 
 }  // namespace
 
-void loop_test(const Run& run) {
-  static constexpr Local kLocals[] = {
-      chars("status", 3),          integer("choice"),         identifiers("var_id"),
-      integer("use_abort_method"), chars("disp_string1", 60), chars("disp_string2", 60),
-      integer("slen1", 60),        integer("slen2", 60),
-  };
-  BodyRun body(run, kLocals);
-  std::int32_t& choice = body.integer("choice");
-  std::int32_t& use_abort_method = body.integer("use_abort_method");
+void loop_test(const Run& run, const Method&) {
+  Body<kLoopTestLocals> body(run);
+  std::int32_t& choice = body.integer<"choice">();
+  std::int32_t& use_abort_method = body.integer<"use_abort_method">();
 
   showWithAcknowledge(body, kWarnRemoveFromAutomaticControl);
   body.addAbortMethod("return_to_normal");
   body.statusHandling(kIgnoreStatus);
   use_abort_method = 0;
   do {
-    body.getDictionaryString(kChooseOutputLevel, "disp_string1");
-    body.getDictionaryString(kOutputLevels, "disp_string2");
-    body.selectFromList(textOf("disp_string1"), textOf("disp_string2"), choice);
+    body.getDictionaryString<"disp_string1">(kChooseOutputLevel);
+    body.getDictionaryString<"disp_string2">(kOutputLevels);
+    body.selectFromList(body.textOf<"disp_string1">(), body.textOf<"disp_string2">(), choice);
     switch (choice) {
       case kChoose4mA:
         body.assignFloat(analogValue(body, kAt4mA), 4.0f);
@@ -122,9 +132,9 @@ void loop_test(const Run& run) {
         body.assignFloat(analogValue(body, kAt20mA), 20.0f);
         break;
       case kChooseOther: {
-        body.getDictionaryString(kOutput, "disp_string1");
+        body.getDictionaryString<"disp_string1">(kOutput);
         std::string name = analogValue(body, kAtOther);
-        body.getDevVarValue(textOf("disp_string1"), name);
+        body.getDevVarValue(body.textOf<"disp_string1">(), name);
         break;
       }
       default:
@@ -154,21 +164,15 @@ void loop_test(const Run& run) {
       }
     } else {
       std::string name = analogValue(body, kAtFixedMessage);
-      body.identifiers("var_id")[0] = body.getVariableId(name);
-      showWithAcknowledge(body, kOutputFixedAt, body.identifiers("var_id"));
+      body.identifiers<"var_id">()[0] = body.getVariableId(name);
+      showWithAcknowledge(body, kOutputFixedAt, body.identifiers<"var_id">());
     }
   } while (choice < kChooseEnd);
   body.processAbort();
 }
 
-void leave_fixed_current_mode(const Run& run) {
-  static constexpr Local kLocals[] = {
-      chars("status", 3),
-      identifiers("var_id"),
-      chars("disp_string1", 60),
-      integer("slen1", 60),
-  };
-  BodyRun body(run, kLocals);
+void leave_fixed_current_mode(const Run& run, const Method&) {
+  Body<kLeaveLocals> body(run);
 
   body.assignFloat(analogValue(body, kAtLeave), 0.0f);
   body.statusHandling(kIgnoreStatusResponseCodesFirst);
@@ -180,9 +184,8 @@ void leave_fixed_current_mode(const Run& run) {
   showWithAcknowledge(body, kLoopMayReturn);
 }
 
-void return_to_normal(const Run& run) {
-  static constexpr Local kLocals[] = {chars("disp_string1", 60), integer("slen1", 60)};
-  BodyRun body(run, kLocals);
+void return_to_normal(const Run& run, const Method&) {
+  Body<kReturnLocals> body(run);
 
   showWithAcknowledge(body, kLoopMayReturn);
 }

@@ -53,29 +53,28 @@ Tri triOr(Tri a, Tri b) {
   return Tri::Undetermined;
 }
 
-Condition eq(std::string_view variable, std::int16_t constant) {
-  return Condition([name = std::string(variable), constant](const host::Ref<host::IKernel>& k) {
-    return equal(readValue(k, name), Variant::i2(constant));
-  });
+Tri Comparison::operator()(const host::Ref<host::IKernel>& kernel) const {
+  const Variant value = readValue(kernel, variable);
+  return test == Test::Equals ? equal(value, Variant::i2(constant))
+                              : notEqual(value, Variant::i2(constant));
 }
 
-Condition ne(std::string_view variable, std::int16_t constant) {
-  return Condition([name = std::string(variable), constant](const host::Ref<host::IKernel>& k) {
-    return notEqual(readValue(k, name), Variant::i2(constant));
-  });
+Comparison::operator Condition() const {
+  return Condition(
+      [comparison = *this](const host::Ref<host::IKernel>& k) { return comparison(k); });
 }
 
-Condition le(std::string_view variable, std::string_view other) {
-  return Condition([left = std::string(variable),
-                    right = std::string(other)](const host::Ref<host::IKernel>& k) {
-    const Variant a = readValue(k, left);
-    const Variant b = readValue(k, right);
-    return lessOrEqual(a, b);
-  });
+Condition le(VariableName variable, VariableName other) {
+  return Condition(
+      [left = variable.text(), right = other.text()](const host::Ref<host::IKernel>& k) {
+        const Variant a = readValue(k, left);
+        const Variant b = readValue(k, right);
+        return lessOrEqual(a, b);
+      });
 }
 
-Condition oneOf(std::string_view variable, std::initializer_list<std::int16_t> constants) {
-  return Condition([name = std::string(variable), list = std::vector<std::int16_t>(constants)](
+Condition oneOf(VariableName variable, std::initializer_list<std::int16_t> constants) {
+  return Condition([name = variable.text(), list = std::vector<std::int16_t>(constants)](
                        const host::Ref<host::IKernel>& k) {
     const Variant value = readValue(k, name);
     for (std::int16_t c : list)
@@ -115,6 +114,14 @@ Condition ifElse(Condition test, Condition then, Condition otherwise) {
 
 Condition always(bool result) {
   return Condition([result](const host::Ref<host::IKernel>&) { return fromBool(result); });
+}
+
+bool holds(const Context& context, const Condition& condition) {
+  return decide(condition(context.kernel));
+}
+
+Variant valueOf(const Context& context, VariableName variable) {
+  return readValue(context.kernel, variable);
 }
 
 void applyValidity(const host::Ref<host::IKernel>& kernel, const host::Ref<host::IVariable>& obj,

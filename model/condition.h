@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/classes.h"
+#include "model/context.h"
+#include "model/name.h"
 
 namespace model {
 
@@ -48,13 +50,29 @@ class Condition {
   Eval eval_;
 };
 
-// variable = constant, variable <> constant (constants are 16-bit integers).
-Condition eq(std::string_view variable, std::int16_t constant);
-Condition ne(std::string_view variable, std::int16_t constant);
+// variable = constant or variable <> constant (constants are 16-bit integers), the value read
+// when it is evaluated. Constant data, so that a table can hold one (a menu item shown only while
+// it holds); anywhere else it is a Condition.
+struct Comparison {
+  enum class Test : std::uint8_t { Equals, DiffersFrom };
+  Test test;
+  std::string_view variable;
+  std::int16_t constant;
+
+  Tri operator()(const host::Ref<host::IKernel>& kernel) const;
+  operator Condition() const;  // NOLINT: a comparison is a condition
+};
+
+constexpr Comparison eq(VariableName variable, std::int16_t constant) {
+  return {Comparison::Test::Equals, variable, constant};
+}
+constexpr Comparison ne(VariableName variable, std::int16_t constant) {
+  return {Comparison::Test::DiffersFrom, variable, constant};
+}
 // variable <= other variable.
-Condition le(std::string_view variable, std::string_view other);
+Condition le(VariableName variable, VariableName other);
 // The value, read once, equals one of the constants (stops at the first match).
-Condition oneOf(std::string_view variable, std::initializer_list<std::int16_t> constants);
+Condition oneOf(VariableName variable, std::initializer_list<std::int16_t> constants);
 
 Condition operator&&(Condition a, Condition b);
 Condition operator||(Condition a, Condition b);
@@ -69,6 +87,12 @@ Condition ifElse(Condition test, Condition then, Condition otherwise);
 
 // A fixed result that reads nothing (a branch that ends in a constant).
 Condition always(bool result);
+
+// The condition evaluated now and decided (undetermined counts as false).
+bool holds(const Context& context, const Condition& condition);
+
+// The current value of a registered variable, read now.
+Variant valueOf(const Context& context, VariableName variable);
 
 // Selection over one value read once: the first case whose constant equals the value gives its
 // result, else the fallback.

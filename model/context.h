@@ -1,8 +1,5 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "host/classes.h"
 
 namespace model {
@@ -13,14 +10,5 @@ struct Context {
   const host::Ref<host::IKernel>& kernel;
   const host::Ref<host::IComponentModel>& componentModel;
 };
-
-// The first catalogue entry whose name equals `name` exactly (case-sensitive, no trimming), in
-// catalogue order; nullptr when none does.
-template <class Entry>
-const Entry* findByName(std::span<const Entry> catalogue, std::string_view name) {
-  for (const Entry& entry : catalogue)
-    if (entry.name == name) return &entry;
-  return nullptr;
-}
 
 }  // namespace model

@@ -37,6 +37,7 @@ DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& va
 DeviceSession::~DeviceSession() {
   session_.reset();
   driver_.model.reset();
+  driver_.information.reset();
 }
 
 }  // namespace ddhost

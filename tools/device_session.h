@@ -32,6 +32,7 @@ class DeviceSession {
   // The values actually set, in the order they were set.
   const ValueSet& applied() const { return applied_; }
   const std::string& origin() const { return driver_.origin; }
+  const host::Ref<host::IKernelInformation>& information() const { return driver_.information; }
 
  private:
   LoadedDriver driver_;  // outlives the session: the driver's code must stay loaded

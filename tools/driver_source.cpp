@@ -11,6 +11,7 @@ LoadedDriver loadDriver(const ModuleOptions& options) {
       locateDriverModule(options.module, options.executablePath));
   LoadedDriver driver;
   driver.model = module->create<host::IDDDataModel>(resources::kDDDataModelClsid);
+  driver.information = module->create<host::IKernelInformation>(resources::kKernelInformationClsid);
   driver.origin = module->path();
   driver.keepAlive = std::move(module);
   return driver;

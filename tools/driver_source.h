@@ -12,6 +12,7 @@ namespace ddhost {
 // object, so every object the driver made must be released before it is.
 struct LoadedDriver {
   host::Ref<host::IDDDataModel> model;
+  host::Ref<host::IKernelInformation> information;  // who the module describes
   std::string origin;  // the module path
   std::shared_ptr<void> keepAlive;
 };

@@ -5,6 +5,7 @@
 #include "tools/compute.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/live_device.h"
 
 namespace ddhost {
 
@@ -118,6 +119,37 @@ int runDump(const ModuleOptions& module, const ValueOptions& valueOptions, bool 
 
 namespace {
 
+// Every value the host holds, in registration order.
+ValueSet heldValues(refhost::Session& session) {
+  ValueSet held;
+  for (const Ref<host::IItem>& item : session.items(ItemKind::Variable)) {
+    const std::string name = item->ItemRef()->Name();
+    const platform::Variant value = session.value(name);
+    if (!value.isEmpty()) held.set(name, value);
+  }
+  return held;
+}
+
+// The dump with the device's values, read with one upload; `values` lists what the host holds.
+int runDumpOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
+                  const DeviceArgs& args, bool json, std::ostream& out, std::ostream& err) {
+  return withDevice([&] {
+    ChosenValues values = chooseValues(valueOptions);
+    DeviceSession device(module, values, err);
+    LiveDevice live(device, args, values, err);
+    noteUnknown(live.device().upload(progressBar(err)), err);
+    Json document = dumpDocument(device.session(), heldValues(device.session()), err);
+    if (json) {
+      out << document.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    } else {
+      out << "module: " << device.origin() << "\ndevice: " << live.url().text() << " ("
+          << live.device().identity().describe() << ")\n";
+      writeDumpText(document, out);
+    }
+    return kExitOk;
+  });
+}
+
 class DumpCommand : public Command {
  public:
   CLI::App* define(CLI::App& app, GlobalOptions& global) override {
@@ -127,15 +159,19 @@ class DumpCommand : public Command {
     command->add_flag("--json", json_, "Print the stable JSON form instead of text");
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
+    addDeviceOptions(*command, device_, false);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
+    if (device_.given())
+      return runDumpOnline(global_->moduleOptions(), values_.options(), device_, json_, out, err);
     return runDump(global_->moduleOptions(), values_.options(), json_, out, err);
   }
 
  private:
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
+  DeviceArgs device_;
   bool json_ = false;
 };
 

@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <regex>
 
 #include "refhost/objects.h"
 #include "refhost/session.h"
@@ -11,74 +8,16 @@
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/live_device.h"
+#include "tools/value_text.h"
 
 namespace ddhost {
 
 using host::ItemKind;
 using host::Ref;
 using platform::Variant;
-using platform::VarType;
 
 namespace {
-
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-
-// A value through the variable's display format when that is a plain printf conversion
-// (".2f", "4u", "%G"); anything else is shown as the number itself.
-std::string formatNumber(double value, std::string format) {
-  if (!format.empty() && format.front() == '%') format.erase(0, 1);
-  static const std::regex conversion(R"([-+ 0#]*[0-9]{0,3}(\.[0-9]{1,2})?[diuxXfFeEgG])");
-  char buffer[128];
-  if (std::regex_match(format, conversion)) {
-    const char type = format.back();
-    const std::string spec = "%" + format.substr(0, format.size() - 1);
-    if (type == 'd' || type == 'i')
-      std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(),
-                    static_cast<long long>(std::llround(value)));
-    else if (type == 'u' || type == 'x' || type == 'X')
-      std::snprintf(buffer, sizeof buffer, (spec + "ll" + type).c_str(),
-                    static_cast<unsigned long long>(std::llround(std::max(value, 0.0))));
-    else
-      std::snprintf(buffer, sizeof buffer, (spec + type).c_str(), value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  }
-  // Field widths ("4u") pad for a host's columns; a tree line reads better without them.
-  std::string shown = buffer;
-  return shown.substr(std::min(shown.find_first_not_of(' '), shown.size()));
-}
-
-std::string text(const std::optional<std::string>& value) {
-  return value ? defaultLanguage(*value) : std::string();
-}
-
-std::string shownValue(const refhost::Variable& variable, const Variant& value) {
-  if (value.isEmpty()) return "(no value)";
-  if (value.isNull()) return "(null)";
-  if (value.type() == VarType::String) return "\"" + value.asString() + "\"";
-  if (!value.isNumeric()) return value.describe();
-  const auto* type = refhost::impl<refhost::VarType>(variable.type());
-  const double number = value.toDouble();
-  const std::int32_t kind = type ? type->kind().value_or(-1) : -1;
-  if (kind == kEnumerated) {
-    for (const auto& [entryValue, entry] : type->enumValues())
-      if (entryValue == number)
-        if (const auto* own = refhost::impl<refhost::EnumValue>(entry))
-          return text(own->description());
-    return formatNumber(number, "g") + " (no such entry)";
-  }
-  if (kind == kBitEnumerated) {
-    const auto bits = static_cast<std::int32_t>(number);
-    std::string shown;
-    for (const auto& [bit, entry] : type->bitEnumValues()) {
-      const auto* own = refhost::impl<refhost::BitEnumValue>(entry);
-      if ((bits & bit) && own) shown += (shown.empty() ? "" : ", ") + text(own->description());
-    }
-    return formatNumber(number, "g") + (shown.empty() ? "" : " (" + shown + ")");
-  }
-  return formatNumber(number, type ? type->displayFormat().value_or("g") : "g");
-}
 
 std::string qualifierText(const Ref<host::IMenuItem>& item) {
   const auto* own = refhost::impl<refhost::MenuItem>(item);
@@ -110,7 +49,7 @@ class MenuTree {
     ComputeOutcome outcome = compute(item);
     Ref<host::IMenu> menu = item.query<host::IMenu>();
     const auto* own = refhost::impl<refhost::Menu>(menu);
-    std::string label = own ? text(own->label()) : "";
+    std::string label = own ? shownText(own->label()) : "";
     out_ << pad << (label.empty() ? name : label + "  (" + name + ")") << suffix << "\n";
     report(outcome, pad + "  ");
     if (std::find(path_.begin(), path_.end(), name) != path_.end()) return;
@@ -173,8 +112,8 @@ class MenuTree {
     ComputeOutcome outcome = compute(item);
     const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());
     if (!variable) return;
-    std::string label = text(variable->label());
-    std::string unit = text(variable->constantUnit());
+    std::string label = shownText(variable->label());
+    std::string unit = shownText(variable->constantUnit());
     out_ << pad << (label.empty() ? name : label) << " = "
          << shownValue(*variable, variable->value()) << (unit.empty() ? "" : " " + unit);
     if (variable->valid().value_or(platform::kTrue) == 0) out_ << "  (invalid)";
@@ -190,7 +129,7 @@ class MenuTree {
     }
     ComputeOutcome outcome = compute(item);
     const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
-    std::string label = method ? text(method->label()) : "";
+    std::string label = method ? shownText(method->label()) : "";
     out_ << pad << (label.empty() ? name : label) << " [action]" << qualifiers;
     if (outcome.methodValid && !*outcome.methodValid) out_ << "  (invalid)";
     out_ << "\n";
@@ -216,6 +155,21 @@ int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const
 
 namespace {
 
+// The menu tree with the device's values, read with one upload.
+int runMenuOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
+                  const DeviceArgs& args, const std::string& menu, std::ostream& out,
+                  std::ostream& err) {
+  return withDevice([&] {
+    ChosenValues values = chooseValues(valueOptions);
+    DeviceSession device(module, values, err);
+    LiveDevice live(device, args, values, err);
+    noteUnknown(live.device().upload(progressBar(err)), err);
+    MenuTree tree(device.session(), out);
+    tree.menu(menu, 0);
+    return tree.failed() ? kExitFailure : kExitOk;
+  });
+}
+
 class MenuCommand : public Command {
  public:
   CLI::App* define(CLI::App& app, GlobalOptions& global) override {
@@ -225,15 +179,19 @@ class MenuCommand : public Command {
     command->add_option("NAME", menu_, "Menu to start from")->capture_default_str();
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
+    addDeviceOptions(*command, device_, false);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
+    if (device_.given())
+      return runMenuOnline(global_->moduleOptions(), values_.options(), device_, menu_, out, err);
     return runMenu(global_->moduleOptions(), values_.options(), menu_, out, err);
   }
 
  private:
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
+  DeviceArgs device_;
   std::string menu_ = "root_menu";
 };
 

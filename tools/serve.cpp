@@ -1,8 +1,6 @@
 // `ddhost serve`: the simulated transmitter as a HART-IP server.
 
 #include <asio.hpp>
-#include <charconv>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -14,25 +12,11 @@
 #include "tools/device_session.h"
 #include "tools/driver_source.h"
 #include "tools/errors.h"
+#include "tools/unlock_code.h"
 #include "transport/hart_ip_server.h"
 
 namespace ddhost {
 namespace {
-
-// The device's unlock code: the same setting the method bodies compare with.
-constexpr const char* kUnlockCodeSetting = "TARN_DEVICE_UNLOCK_CODE";
-constexpr std::int32_t kDefaultUnlockCode = 2457;
-
-std::int32_t unlockCode() {
-  const char* setting = std::getenv(kUnlockCodeSetting);
-  if (!setting) return kDefaultUnlockCode;
-  const std::string_view text(setting);
-  std::int32_t code = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-  if (error != std::errc() || end != text.data() + text.size() || code < 0 || code > 0xFFFF)
-    throw UsageError(std::string(kUnlockCodeSetting) + " must be a whole number from 0 to 65535");
-  return code;
-}
 
 simulator::Faults loadFaults(const std::string& path) {
   std::ifstream in(path);
@@ -87,7 +71,7 @@ int runServe(const ModuleOptions& module, const ValueOptions& values, const Serv
              std::ostream& out, std::ostream& err) {
   simulator::Options options;
   options.seed = serve.seed;
-  options.unlockCode = unlockCode();
+  options.unlockCode = deviceUnlockCode();
   if (!serve.faults.empty()) options.faults = loadFaults(serve.faults);
   const ChosenValues chosen = chooseValues(values);
   LoadedDriver driver = loadDriver(module);

@@ -4,7 +4,7 @@
 
 #include "model/condition.h"
 #include "model/item_ref.h"
-#include "variables/validity.h"
+#include "variables/catalogue.h"
 
 namespace variables {
 namespace {
@@ -29,11 +29,11 @@ void setArithmetic(const VariableSpec& spec, const model::Context& context,
   type->SetDisplayFormat("%G");
   type->SetEditFormat("%G");
   type->SetNumericMode(0);
-  const Range range = spec.rangeProc ? spec.rangeProc(context) : spec.range;
+  const Range range = spec.rangeProc ? spec.rangeProc(context, spec) : spec.range;
   if (range.low.present()) type->SetMinValue(0, range.low.variant());
   if (range.high.present()) type->SetMaxValue(0, range.high.variant());
   if (spec.displayProc)
-    type->SetDisplayFormat(std::string(spec.displayProc(context)));
+    type->SetDisplayFormat(std::string(spec.displayProc(context, spec)));
   else if (!spec.display.empty())
     type->SetDisplayFormat(std::string(spec.display));
   if (!spec.edit.empty()) type->SetEditFormat(std::string(spec.edit));
@@ -98,7 +98,7 @@ void setType(const VariableSpec& spec, const model::Context& context,
       type->SetMaxEnumValue(spec.largest);
       const EnumEntries entries(context, type);
       if (spec.entriesProc) {
-        spec.entriesProc(context, entries);
+        spec.entriesProc(context, spec, entries);
       } else {
         for (const EnumEntry& entry : spec.entries) {
           if (spec.descriptionsFrom.empty())
@@ -130,7 +130,7 @@ void setHandling(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVariable>& obj) {
   if (!spec.handlingProc && spec.handling == Handling::Untouched) return;
   resetVariableHandling(obj);
-  const Handling handling = spec.handlingProc ? spec.handlingProc(context) : spec.handling;
+  const Handling handling = spec.handlingProc ? spec.handlingProc(context, spec) : spec.handling;
   if (handling == Handling::Read || handling == Handling::ReadWrite) obj->SetHandlingFlag(1, kTrue);
   if (handling == Handling::Write || handling == Handling::ReadWrite)
     obj->SetHandlingFlag(0, kTrue);
@@ -139,7 +139,8 @@ void setHandling(const VariableSpec& spec, const model::Context& context,
 void setPostEdit(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVariable>& obj) {
   if (!spec.postEditProc && spec.postEdit.empty()) return;
-  const std::string_view method = spec.postEditProc ? spec.postEditProc(context) : spec.postEdit;
+  const std::string_view method =
+      spec.postEditProc ? spec.postEditProc(context, spec) : spec.postEdit;
   Ref<host::IItemRefTable> actions = host::create<host::IItemRefTable>();
   actions->Add(model::makeRef(method, ItemKind::Method), 1, 0);
   obj->SetPostEditActions(actions);
@@ -178,6 +179,20 @@ void EnumEntries::addCopied(std::int32_t value, std::string_view source) const {
   type_->AddEnumValue(value, entry);
 }
 
+void applyValidity(const VariableSpec& spec, const model::Context& context,
+                   const Ref<host::IVariable>& obj) {
+  switch (spec.validity.rule) {
+    case Validity::Rule::None:
+      break;
+    case Validity::Rule::Always:
+      obj->SetValid(kTrue);
+      break;
+    case Validity::Rule::When:
+      model::applyValidity(context.kernel, obj, spec.validity.condition());
+      break;
+  }
+}
+
 void resetVariableClasses(const Ref<host::IVariable>& obj) {
   for (std::int32_t index = 0; index <= 12; ++index) obj->ClassFlags()->SetFlag(index, kFalse);
 }
@@ -189,10 +204,10 @@ void resetVariableHandling(const Ref<host::IVariable>& obj) {
 
 void computeVariable(const VariableSpec& spec, const model::Context& context,
                      const Ref<host::IVariable>& obj) {
-  applyValidityCondition(context, spec.name, obj);
+  applyValidity(spec, context, obj);
 
   if (spec.labelProc)
-    obj->SetLabel(std::string(spec.labelProc(context)));
+    obj->SetLabel(std::string(spec.labelProc(context, spec)));
   else if (spec.label)
     obj->SetLabel(std::string(*spec.label));
 
@@ -208,15 +223,13 @@ void computeVariable(const VariableSpec& spec, const model::Context& context,
   setPostEdit(spec, context, obj);
 }
 
-std::string_view numberFormat(const model::Context& context) {
-  using model::decide;
-  using model::equal;
-  if (!decide(equal(model::readValue(context.kernel, "manu_mode"), Variant::i2(6)))) return ".2f";
-  return formatDisplayFormat(context);
+std::string_view numberFormat(const model::Context& context, const VariableSpec& spec) {
+  if (!model::holds(context, model::eq("manu_mode", 6))) return ".2f";
+  return formatDisplayFormat(context, spec);
 }
 
-std::string_view formatDisplayFormat(const model::Context& context) {
-  return model::select<std::string_view>(model::readValue(context.kernel, "manu_format_display"),
+std::string_view formatDisplayFormat(const model::Context& context, const VariableSpec&) {
+  return model::select<std::string_view>(model::valueOf(context, "manu_format_display"),
                                          {{0, ".3f"}, {1, ".2f"}, {2, ".1f"}, {3, ".0f"}}, ".3f");
 }
 

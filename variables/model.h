@@ -23,9 +23,9 @@
 //
 // Bounds keep the number type they are written with: an integer literal becomes a 16-bit integer
 // (32-bit above 32767), a literal with a fraction a double; a negative bound is written negated
-// (-5); `.range = {.high = 253}` sets the upper bound alone. Validity is not part of the entry: the
-// runner asks variables::applyValidityCondition, which does nothing for a variable without a
-// condition.
+// (-5); `.range = {.high = 253}` sets the upper bound alone. `.validity = validWhen(condition)`
+// makes the variable valid while the condition holds; without it the procedure leaves the host's
+// validity alone.
 
 #include <cstdint>
 #include <initializer_list>
@@ -33,6 +33,7 @@
 #include <span>
 #include <string_view>
 
+#include "model/condition.h"
 #include "model/context.h"
 
 namespace variables {
@@ -152,16 +153,34 @@ class EnumEntries {
   const Ref<host::IVarType>& type_;
 };
 
-// Procedures for conditional attributes. They read current values through context.kernel and
-// return constants (texts are string literals).
-using TextProc = std::string_view (*)(const model::Context& context);
-using RangeProc = Range (*)(const model::Context& context);
-using EntriesProc = void (*)(const model::Context& context, const EnumEntries& entries);
-using HandlingProc = Handling (*)(const model::Context& context);
+struct VariableSpec;
+
+// Procedures for conditional attributes. Each gets its own entry, so that one procedure can serve
+// several variables through their entries' data; they read current values through
+// context.kernel and return constants (texts are string literals).
+using TextProc = std::string_view (*)(const model::Context& context, const VariableSpec& spec);
+using RangeProc = Range (*)(const model::Context& context, const VariableSpec& spec);
+using EntriesProc = void (*)(const model::Context& context, const VariableSpec& spec,
+                             const EnumEntries& entries);
+using HandlingProc = Handling (*)(const model::Context& context, const VariableSpec& spec);
+
+// When a variable is valid: no rule (the procedure never touches the host's flag), always (set
+// once, nothing read), or while a condition holds (set valid, then the decided condition).
+struct Validity {
+  enum class Rule : std::uint8_t { None, Always, When };
+  Rule rule = Rule::None;
+  model::Condition (*condition)() = nullptr;
+};
+inline constexpr Validity kAlwaysValid{Validity::Rule::Always};
+constexpr Validity validWhen(model::Condition (*condition)()) {
+  return {Validity::Rule::When, condition};
+}
 
 // The description of one variable, group by group in the order the runner applies them.
 struct VariableSpec {
   std::string_view name;
+
+  Validity validity = {};
 
   // Label: none (never set), a text ("" included), or a procedure.
   std::optional<std::string_view> label = std::nullopt;
@@ -196,10 +215,16 @@ struct VariableSpec {
   Handling handling = Handling::Untouched;
   HandlingProc handlingProc = nullptr;
 
-  // Post-edit method (item kind 4); empty: none.
+  // Post-edit method (item kind 4); empty: none. A procedure chooses between it and the
+  // alternative.
   std::string_view postEdit = {};
+  std::string_view postEditAlternative = {};
   TextProc postEditProc = nullptr;
 };
+
+// The validity procedure of a variable (its rule; nothing for a variable without one).
+void applyValidity(const VariableSpec& spec, const model::Context& context,
+                   const Ref<host::IVariable>& obj);
 
 // The shared steps of every attribute procedure.
 void resetVariableClasses(const Ref<host::IVariable>& obj);
@@ -212,9 +237,9 @@ void computeVariable(const VariableSpec& spec, const model::Context& context,
 
 // The display format that follows the operating mode: with manu_mode = 6 it is chosen by
 // manu_format_display (0 ".3f", 1 ".2f", 2 ".1f", 3 ".0f", else ".3f"), otherwise ".2f".
-std::string_view numberFormat(const model::Context& context);
+std::string_view numberFormat(const model::Context& context, const VariableSpec& spec);
 
 // The display format chosen by manu_format_display alone (the part of numberFormat for mode 6).
-std::string_view formatDisplayFormat(const model::Context& context);
+std::string_view formatDisplayFormat(const model::Context& context, const VariableSpec& spec);
 
 }  // namespace variables

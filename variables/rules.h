@@ -19,12 +19,11 @@ model::Condition output2Valid(std::int16_t type, std::int16_t unit);
 
 // The current-output table is writable with the S version, the table output and the table in
 // edit mode; read only otherwise.
-Handling tableHandling(const model::Context& context);
+Handling tableHandling(const model::Context& context, const VariableSpec& spec);
 
-// The post-edit method of a table variable: `measurement` (the "_c2_meas_val" method) while
-// output 2 shows the measured value, `base` otherwise.
-std::string_view tablePostEdit(const model::Context& context, std::string_view base,
-                               std::string_view measurement);
+// The post-edit method of a table variable: its alternative (the "_c2_meas_val" method) while
+// output 2 shows the measured value, its own otherwise.
+std::string_view tablePostEdit(const model::Context& context, const VariableSpec& spec);
 
 // The device has relays.
 model::Condition relayPresent();
@@ -44,7 +43,7 @@ model::Condition sVersion();
 
 // The concentration table is writable with the S version, the table in edit mode and a table
 // point (not the closing "Ready" entry) selected; read only otherwise.
-Handling concTableHandling(const model::Context& context);
+Handling concTableHandling(const model::Context& context, const VariableSpec& spec);
 
 // The closing entry of the table point selections.
 inline constexpr std::string_view kReady = "Ready|de|Fertig";
@@ -55,5 +54,31 @@ void pointEntries(const EnumEntries& entries, const platform::Variant& count);
 
 // Read and write when the condition holds, read only otherwise.
 Handling writableWhen(const model::Context& context, const model::Condition& condition);
+
+// The validity conditions of the device variables.
+model::Condition specialMode();
+// One test over the four fixed measuring modes, each comparison reading the mode anew.
+model::Condition fixedMeasuringMode();
+model::Condition inputSwitchOn();
+model::Condition inputPidOn();
+model::Condition singleContact();
+model::Condition output2Selected();
+model::Condition linearOutput();
+model::Condition output1Linear();
+model::Condition output2LinearTemp();
+model::Condition output2LinearMeas();
+model::Condition simulatedOutput();
+model::Condition tableOutput();
+model::Condition output1Table();
+model::Condition output2TableTemp();
+model::Condition output2TableMeas();
+model::Condition limitContactPv();
+model::Condition limitContactTemp();
+model::Condition pidController();
+model::Condition pidPulseLength();
+model::Condition pidPulseFrequency();
+model::Condition timerRelay();
+// The error codes that may start a cleaning; the code is read once and compared in this order.
+model::Condition cleaningTrigger();
 
 }  // namespace variables::rules

@@ -27,11 +27,13 @@ const std::vector<Layer> kLayers = {
     {"platform", {}},
     {"host", {"platform/"}},
     {"model", {"host/", "platform/"}},
+    // The catalogues name each other's items, in one order: variables, relations (arrays and
+    // collections), commands, methods, menus.
     {"variables", {"model/", "host/", "platform/"}},
-    {"commands", {"model/", "host/", "platform/", "variables/"}},
-    {"relations", {"model/", "host/", "platform/", "variables/"}},
-    {"menus", {"model/", "host/", "platform/"}},
-    {"methods", {"model/", "host/", "platform/"}},
+    {"relations", {"variables/", "model/", "host/", "platform/"}},
+    {"commands", {"relations/", "variables/", "model/", "host/", "platform/"}},
+    {"methods", {"commands/", "relations/", "variables/", "model/", "host/", "platform/"}},
+    {"menus", {"methods/", "relations/", "variables/", "model/", "host/", "platform/"}},
     {"resources/generator", {kIdentity, "resources/generator/", "host/", "platform/"}},
     {"resources", {"host/", "platform/"}},
     {"driver/module", {"driver/", kIdentity, "host/", "platform/"}},
@@ -44,9 +46,11 @@ const std::vector<Layer> kLayers = {
     {"hostcomm", {"hart/", "transport/", "refhost/", "host/", "platform/"}},
     {"simulator", {"hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
+    {"connection",
+     {"simulator/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"tools",
-     {"refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity, "host/",
-      "platform/"}},
+     {"connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity,
+      "host/", "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();

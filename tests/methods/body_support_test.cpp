@@ -11,28 +11,27 @@ namespace methods_test {
 namespace {
 
 using host::ItemKind;
-using methods::BodyRun;
 using platform::VarType;
 
 // A body run of its own, outside any body, to drive the shared steps directly.
 class BodySupportTest : public MethodRunTest {
  protected:
+  static constexpr methods::Local kLocals[] = {
+      methods::chars("status", 3),    methods::integer("rc"),
+      methods::identifiers("var_id"), methods::chars("disp_string1", 60),
+      methods::integer("slen1", 60),
+  };
+  using ShortBody = methods::Body<kLocals>;
+
   // Starts recording after the body's start.
-  Lines record(const std::function<void(BodyRun&)>& steps,
-               std::span<const methods::Local> locals = kLocals) {
-    BodyRun body(run, locals);
+  Lines record(const std::function<void(ShortBody&)>& steps) {
+    ShortBody body(run);
     session.recorder().clear();
     session.recorder().start();
     steps(body);
     session.recorder().stop();
     return unnumberedCollections(session.recorder().lines());
   }
-
-  static constexpr methods::Local kLocals[] = {
-      methods::chars("status", 3),    methods::integer("rc"),
-      methods::identifiers("var_id"), methods::chars("disp_string1", 60),
-      methods::integer("slen1", 60),
-  };
 
   model::Context context{session.kernel(), session.componentModel()};
   std::string name = "meth_manu_mode_mgl";
@@ -63,27 +62,27 @@ TEST_F(BodySupportTest, TheWaitSendsCommand0OncePerPassWhileTheDeviceDoesNotAnsw
                                 b + "LastCommStatus -> " + std::to_string(c.commStatus[pass]),
                             };
     }
-    EXPECT_EQ(record([](BodyRun& body) { body.waitForDevice(); }), expected);
+    EXPECT_EQ(record([](ShortBody& body) { body.waitForDevice(); }), expected);
   }
 }
 
 TEST_F(BodySupportTest, TheHostSeesTheLiveLocalsInDeclarationOrder) {
-  record([&](BodyRun& body) {
+  record([&](ShortBody& body) {
     body.setLocals();
     const host::Ref<platform::Collection>& locals = contexts().back()->locals();
     ASSERT_EQ(locals->Count(), 5);
     const VarType types[] = {VarType::Object, VarType::I4ByRef, VarType::I4ArrayByRef,
                              VarType::Object, VarType::I4ByRef};
     for (std::int32_t i = 1; i <= 5; ++i) EXPECT_EQ(locals->Item(i).type(), types[i - 1]);
-    EXPECT_EQ(locals->Item("status"), platform::Variant::object(body.chars("status")));
+    EXPECT_EQ(locals->Item("status"), platform::Variant::object(body.chars<"status">()));
     EXPECT_EQ(locals->Item("slen1").asI4ByRef(), 60);
     // The host may change the locals it was handed.
     locals->Item("rc").asI4ByRef() = 7;
     locals->Item("var_id").asI4ArrayByRef()[0] = 185;
-    EXPECT_EQ(body.integer("rc"), 7);
-    EXPECT_EQ(body.identifiers("var_id"), host::IdentifierList{185});
+    EXPECT_EQ(body.integer<"rc">(), 7);
+    EXPECT_EQ(body.identifiers<"var_id">(), host::IdentifierList{185});
 
-    BodyRun::LocalsInView view(body, {"rc", "status"});
+    const auto view = body.view<"rc", "status">();
     body.setLocals();
     const host::Ref<platform::Collection>& narrowed = contexts().back()->locals();
     ASSERT_EQ(narrowed->Count(), 2);
@@ -111,7 +110,7 @@ TEST_F(BodySupportTest, StatusHandlingSequencesPairEachSettingWithItsTransmitter
   for (const Case& c : cases) {
     Lines expected;
     for (const std::string& call : c.calls) expected.push_back("IMethodBuiltins#1." + call);
-    EXPECT_EQ(record([&](BodyRun& body) { body.statusHandling(c.sequence); }), expected);
+    EXPECT_EQ(record([&](ShortBody& body) { body.statusHandling(c.sequence); }), expected);
   }
 }
 

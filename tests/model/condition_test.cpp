@@ -10,6 +10,7 @@
 
 #include "driver/dd_data_model.h"
 #include "refhost/session.h"
+#include "variables/catalogue.h"
 
 namespace model {
 namespace {
@@ -134,6 +135,7 @@ class ConditionReading : public testing::Test {
 TEST_F(ConditionReading, ReadsOperandsLazilyInWrittenOrder) {
   // a, b and c stand for three registered variables
   const std::string a = "manu_mode", b = "manu_sensor_type", c = "manu_wiper";
+  constexpr VariableName A = "manu_mode", B = "manu_sensor_type", C = "manu_wiper";
   const Variant empty;
   struct Case {
     const char* what;
@@ -144,70 +146,70 @@ TEST_F(ConditionReading, ReadsOperandsLazilyInWrittenOrder) {
   };
   const Case cases[] = {
       {"false leading test stops",
-       leading(eq(a, 1), eq(b, 2) || eq(c, 3)),
+       leading(eq(A, 1), eq(B, 2) || eq(C, 3)),
        Variant::i2(0),
        empty,
        empty,
        Tri::False,
        {a}},
       {"true leading test goes on",
-       leading(eq(a, 1), eq(b, 2) || eq(c, 3)),
+       leading(eq(A, 1), eq(B, 2) || eq(C, 3)),
        Variant::i2(1),
        Variant::i2(2),
        empty,
        Tri::True,
        {a, b, c}},
       {"undetermined leading test stops",
-       leading(eq(a, 1), eq(b, 2)),
+       leading(eq(A, 1), eq(B, 2)),
        Variant::null(),
        Variant::i2(2),
        empty,
        Tri::False,
        {a}},
       {"or reads both sides",
-       eq(a, 1) || eq(b, 2),
+       eq(A, 1) || eq(B, 2),
        Variant::i2(1),
        empty,
        empty,
        Tri::True,
        {a, b}},
       {"and reads both sides",
-       eq(a, 1) && eq(b, 2),
+       eq(A, 1) && eq(B, 2),
        Variant::i2(0),
        empty,
        empty,
        Tri::False,
        {a, b}},
       {"null or true",
-       eq(a, 1) || eq(b, 2),
+       eq(A, 1) || eq(B, 2),
        Variant::null(),
        Variant::i2(2),
        empty,
        Tri::True,
        {a, b}},
       {"each occurrence is read",
-       eq(a, 1) && ne(a, 5),
+       eq(A, 1) && ne(A, 5),
        Variant::i2(1),
        empty,
        empty,
        Tri::True,
        {a, a}},
       {"variable against variable",
-       le(a, b),
+       le(A, B),
        Variant::i2(3),
        Variant::i2(2),
        empty,
        Tri::False,
        {a, b}},
       {"membership reads once",
-       oneOf(a, {8, 10, 30}),
+       oneOf(A, {8, 10, 30}),
        Variant::i2(30),
        empty,
        empty,
        Tri::True,
        {a}},
       {"only the chosen branch",
-       ifElse(eq(a, 1), eq(b, 2), eq(c, 3)),
+       ifElse(eq(A, 1), eq(B, 2), eq(C, 3)),
        Variant::i2(0),
        empty,
        Variant::i2(3),

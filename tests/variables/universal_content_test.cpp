@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "support.h"
-#include "variables/device_variables.h"
+#include "variables/catalogue.h"
 
 namespace variables {
 namespace {
@@ -206,41 +206,36 @@ TEST(EntryOrder, LargestValueIsTheLargestEntry) {
   Prepared host;
   std::map<std::string_view, std::set<std::int32_t>> seen;
   auto collect = [&] {
-    for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
-                           rangeVariables(), reservedVariables()})
-      for (const VariableSpec& spec : catalogue) {
-        if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
-        host.session.computeVariable(spec.name);
-        Ref<host::IVarType> type = host.variable(spec.name)->Type();
-        if (spec.kind == Kind::Enumerated)
-          for (std::int32_t value : enumValues(type)) seen[spec.name].insert(value);
-        else
-          for (std::int32_t i = 0; i < type->BitEnumCount(); ++i)
-            seen[spec.name].insert(type->BitEnumAt(i)->Value());
-      }
+    for (const VariableSpec& spec : kVariables) {
+      if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
+      host.session.computeVariable(spec.name);
+      Ref<host::IVarType> type = host.variable(spec.name)->Type();
+      if (spec.kind == Kind::Enumerated)
+        for (std::int32_t value : enumValues(type)) seen[spec.name].insert(value);
+      else
+        for (std::int32_t i = 0; i < type->BitEnumCount(); ++i)
+          seen[spec.name].insert(type->BitEnumAt(i)->Value());
+    }
   };
   collect();
   for (const auto& [name, value] : everyEntry) host.session.setValue(name, value);
   collect();
 
-  for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
-                         rangeVariables(), reservedVariables()})
-    for (const VariableSpec& spec : catalogue) {
-      if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
-      Ref<host::IVarType> type = host.variable(spec.name)->Type();
-      const std::set<std::int32_t>& values = seen[spec.name];
-      ASSERT_FALSE(values.empty()) << spec.name;
-      const auto above = aboveEveryEntry.find(spec.name);
-      const std::int32_t largest =
-          above != aboveEveryEntry.end() ? above->second : *values.rbegin();
-      if (above != aboveEveryEntry.end()) {
-        EXPECT_LT(*values.rbegin(), largest) << spec.name;
-      }
-      if (spec.kind == Kind::Enumerated)
-        EXPECT_EQ(type->MaxEnumValue(), largest) << spec.name;
-      else
-        EXPECT_EQ(type->MaxBitValue(), largest) << spec.name;
+  for (const VariableSpec& spec : kVariables) {
+    if (spec.kind != Kind::Enumerated && spec.kind != Kind::BitEnumerated) continue;
+    Ref<host::IVarType> type = host.variable(spec.name)->Type();
+    const std::set<std::int32_t>& values = seen[spec.name];
+    ASSERT_FALSE(values.empty()) << spec.name;
+    const auto above = aboveEveryEntry.find(spec.name);
+    const std::int32_t largest = above != aboveEveryEntry.end() ? above->second : *values.rbegin();
+    if (above != aboveEveryEntry.end()) {
+      EXPECT_LT(*values.rbegin(), largest) << spec.name;
     }
+    if (spec.kind == Kind::Enumerated)
+      EXPECT_EQ(type->MaxEnumValue(), largest) << spec.name;
+    else
+      EXPECT_EQ(type->MaxBitValue(), largest) << spec.name;
+  }
 }
 
 TEST(ReservedVariables, KeepTheirExactTexts) {

@@ -4,7 +4,6 @@
 
 #include "support.h"
 #include "variables/catalogue.h"
-#include "variables/device_variables.h"
 
 namespace variables {
 namespace {
@@ -27,12 +26,10 @@ TEST(VariableCatalogue, RegistersEveryNameOnceInOrderAndEveryEntryBelongsToAName
   const std::set<std::string_view> known(names().begin(), names().end());
   EXPECT_EQ(known.size(), 203u);
   std::set<std::string_view> described;
-  for (auto catalogue : {universalVariables(), measurementVariables(), settingsVariables(),
-                         rangeVariables(), reservedVariables()})
-    for (const VariableSpec& spec : catalogue) {
-      EXPECT_TRUE(known.count(spec.name)) << spec.name;
-      EXPECT_TRUE(described.insert(spec.name).second) << "described twice: " << spec.name;
-    }
+  for (const VariableSpec& spec : kVariables) {
+    EXPECT_TRUE(known.count(spec.name)) << spec.name;
+    EXPECT_TRUE(described.insert(spec.name).second) << "described twice: " << spec.name;
+  }
   EXPECT_TRUE(host.session.prepareFailures().empty());
 }
 

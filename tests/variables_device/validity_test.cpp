@@ -1,5 +1,3 @@
-#include "variables/validity.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -316,9 +314,8 @@ TEST_F(Validity, FailingLookupLeavesTheVariableValidAndFailsTheCall) {
     SCOPED_TRACE(name);
     auto obj = device.variable(name);
     obj->SetValid(platform::kFalse);
-    EXPECT_THROW(
-        variables::applyValidityCondition({kernel, device.session().componentModel()}, name, obj),
-        platform::AutomationError);
+    EXPECT_THROW(variables::computeValidity({kernel, device.session().componentModel()}, name, obj),
+                 platform::AutomationError);
     EXPECT_EQ(obj->Valid(), platform::kTrue);
   }
 }

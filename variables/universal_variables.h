@@ -1,8 +1,9 @@
-#include "variables/common_tables.h"
-#include "variables/device_variables.h"
+#pragma once
 
-namespace variables {
-namespace {
+#include "variables/common_tables.h"
+#include "variables/model.h"
+
+namespace variables::universal {
 
 // The universal and common-practice variables: the standard lookup tables, the data the
 // universal and common-practice commands carry, and the primary measured value.
@@ -18,12 +19,13 @@ constexpr VariableSpec lookupTable(std::string_view name, Classes classes, std::
           .entries = entries};
 }
 
-constexpr EnumEntry kUniqueDeviceTypeCode[] = {
+inline constexpr EnumEntry kUniqueDeviceTypeCode[] = {
     {0, "ASCII Term|fr|Term ASCII|kt|.b.ASCII Term.e."},
     {253, kSpecial},
     {254, "Expansion|fr|Expansion|de|Expansion|kt|kakutyou"},
 };
-constexpr EnumEntry kRosemountModelCode[] = {
+
+inline constexpr EnumEntry kRosemountModelCode[] = {
     {1, "3051|fr|3051 Pression|de|3051 Druck|kt|3051"},
     {2, "3044 Temp|fr|3044 Température|de|3044 Temperatur|kt|3044 .b.Temp.e."},
     {3, "1151|fr|1151 Pression|de|1151 Druck|kt|1151"},
@@ -41,22 +43,26 @@ constexpr EnumEntry kRosemountModelCode[] = {
     {19, "3202 SAM|fr|3202 SAM|de|3202 SAM|kt|3202 .b.SAM.e."},
     {20, "3001S HTG|fr|3001S Transm HTG|de|3001S HTG MU|kt|3001.b.S HTG.e."},
 };
-constexpr EnumEntry kRosemountAnalyticalModelCode[] = {
+
+inline constexpr EnumEntry kRosemountAnalyticalModelCode[] = {
     {6, "2081 pH|fr|2081 pH|de|2081 pH|kt|2081 .b.pH.e."},
     {7, "2081 Cond|fr|2081 Conductivité|de|2081 Leitfähigk.|kt|2081 doudennritu"},
     {10, "2054 pH|fr|2054 pH|de|2054 pH|kt|2054 .b.pH.e."},
     {11, "2054 Cond|fr|2054 Conductivité|de|2054 Leitfähigk.|kt|2054 doudennritu"},
 };
-constexpr EnumEntry kKayrayModelCode[] = {
+
+inline constexpr EnumEntry kKayrayModelCode[] = {
     {8, "4050|kt|4050"},
     {9, "3680 Dens|fr|3680 Masse vol|de|3680 Dichte|kt|3680 .b.Dens.e."},
     {15, "3280 Steam qual|fr|3280 Qualité vapeur|de|3280 Dampfqual.|kt|3280 .b.Steam qual.e."},
 };
-constexpr EnumEntry kMicroMotionModelCode[] = {
+
+inline constexpr EnumEntry kMicroMotionModelCode[] = {
     {7, "9712 Mass flo|fr|9712 Débit massique|de|9712 Massefluß|kt|9712 masu huro-"},
     {21, "9739 Mass flo|fr|9739 Débit massique|de|9739 Massefluß|kt|9739 masu huro-"},
 };
-constexpr EnumEntry kTransferFunctionCode[] = {
+
+inline constexpr EnumEntry kTransferFunctionCode[] = {
     {0, "Linear|fr|Linéaire|de|Linear|kt|rinia", "Linear|fr|Linéaire|kt|rinia"},
     {1, "Sq root|fr|Racine carrée|de|Radiziert|kt|sukuwhea ru-to",
      "Square root|fr|Racine carrée|de|Radiziert|kt|sukuwhea ru-to"},
@@ -89,7 +95,8 @@ constexpr EnumEntry kTransferFunctionCode[] = {
     {252, kUnknown},
     {253, kSpecial},
 };
-constexpr EnumEntry kAlarmSelectionCode[] = {
+
+inline constexpr EnumEntry kAlarmSelectionCode[] = {
     {0, "Hi|fr|Haut|de|Hoch", "High|fr|Haut|de|Hoch|kt|hai"},
     {1, "Lo|fr|Bas|de|Tief", "Low|fr|Bas|de|Tief|kt|ro-"},
     {239, "Hold last out valu|fr|Figer der val sortie|de|L.Wert Ausg.geh.|kt|saisinn ho-rudoti",
@@ -100,7 +107,8 @@ constexpr EnumEntry kAlarmSelectionCode[] = {
     {252, kUnknown},
     {253, kSpecial},
 };
-constexpr EnumEntry kWriteProtectCode[] = {
+
+inline constexpr EnumEntry kWriteProtectCode[] = {
     {0, "No|fr|Non|de|Nein|kt|.b.No.e.",
      "Not Write Protected|fr|Non protégé en écriture|de|Nicht schreibgesch.|kt|kakikomikinnsini "
      "naltuteimasenn"},
@@ -111,7 +119,8 @@ constexpr EnumEntry kWriteProtectCode[] = {
     {252, kUnknown},
     {253, kSpecial},
 };
-constexpr EnumEntry kBurstModeControlCode[] = {
+
+inline constexpr EnumEntry kBurstModeControlCode[] = {
     {0, "Off|fr|Arrêt|de|Aus|kt|.b.Off.e."},
     {1, "On|fr|Marche|de|Ein|kt|.b.On.e."},
     {250, kNotUsed},
@@ -119,12 +128,14 @@ constexpr EnumEntry kBurstModeControlCode[] = {
     {252, kUnknown},
     {253, kSpecial},
 };
-constexpr EnumEntry kPhysicalSignalingCodes[] = {
+
+inline constexpr EnumEntry kPhysicalSignalingCodes[] = {
     {0, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
     {1, "Bell 202 voltage|fr|Tension Bell 202|de|Bell 202 Spannung|kt|.b.Bell 202 .e.dennatu"},
     {2, "RS-485|fr|RS 485|kt|.b.RS-485.e."},
 };
-constexpr EnumEntry kFlagAssignment[] = {
+
+inline constexpr EnumEntry kFlagAssignment[] = {
     {1, "Multisnsr dev|fr|App multicapteur|de|Mehrsensorengerät|kt|marutisennsa- debaisu",
      "Multi Sensor Field Device|fr|Instrument multicapteur|de|Mehrfachsensor "
      "Feldgerät|kt|marutisennsa- fwi-rudodebaisu"},
@@ -135,10 +146,12 @@ constexpr EnumEntry kFlagAssignment[] = {
      "Protocol bridge dev|fr|Conv protocole|de|Ger.z.Protokollums.|kt|purotokoru buriltuzi "
      "debaisu"},
 };
-constexpr EnumEntry kOperatingModeCode[] = {
+
+inline constexpr EnumEntry kOperatingModeCode[] = {
     {0, "Normal|fr|Normal|kt|no-maru"},
 };
-constexpr EnumEntry kAnalogOutputNumbersCode[] = {
+
+inline constexpr EnumEntry kAnalogOutputNumbersCode[] = {
     {1, "AO1|fr|Sortie ana 1|de|Analogausgang 1|kt|.b.AO1.e.",
      "Analog Output 1|fr|Sortie analogique 1|de|Analogausgang 1|kt|anarogusyuturyoku 1"},
     {2, "AO2|fr|Sortie ana 2|de|Analogausgang 2|kt|.b.AO2.e.",
@@ -149,11 +162,13 @@ constexpr EnumEntry kAnalogOutputNumbersCode[] = {
      "Analog Output 4|fr|Sortie analogique 4|de|Analogausgang 4|kt|anarogusyuturyoku 4"},
 };
 
-constexpr EnumEntry kResponseCode[] = {{0, "Success|fr|Succès|de|Erfolg|kt|seikou"}};
-constexpr EnumEntry kManufacturerId[] = {{17, "Veltmark|kt|.b.Veltmark.e."}};
-constexpr EnumEntry kDeviceType[] = {{149, "Quorvane ZTR2X3"}};
+inline constexpr EnumEntry kResponseCode[] = {{0, "Success|fr|Succès|de|Erfolg|kt|seikou"}};
 
-constexpr EnumEntry kPhysicalSignalingCode[] = {
+inline constexpr EnumEntry kManufacturerId[] = {{17, "Veltmark|kt|.b.Veltmark.e."}};
+
+inline constexpr EnumEntry kDeviceType[] = {{149, "Quorvane ZTR2X3"}};
+
+inline constexpr EnumEntry kPhysicalSignalingCode[] = {
     {0, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
     {1, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
     {2, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
@@ -163,7 +178,7 @@ constexpr EnumEntry kPhysicalSignalingCode[] = {
     {7, "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202 .e.dennryuu"},
 };
 
-constexpr EnumEntry kBurstCommandNumber[] = {
+inline constexpr EnumEntry kBurstCommandNumber[] = {
     {1, "PV|fr|Variable principale|de|Hauptvariable|kt|.b.PV.e.",
      "Primary Variable|fr|Variable primaire|de|Hauptvariable|kt|itizihennsuu"},
     {2, "% range/current|fr|% échelle & courant|de|% Meßspanne/Strom|kt|% rennzi/dennryuu",
@@ -179,13 +194,15 @@ constexpr EnumEntry kBurstCommandNumber[] = {
 };
 
 // Entries whose descriptions are copied from a standard table at the time of the call.
-constexpr EnumEntry kWriteProtectValues[] = {{0}, {1}, {250}, {251}, {252}, {253}};
-constexpr EnumEntry kBurstModeValues[] = {{0}, {1}};
-constexpr BitEntry kDeviceFlags[] = {{1}, {2}, {4}};
+inline constexpr EnumEntry kWriteProtectValues[] = {{0}, {1}, {250}, {251}, {252}, {253}};
+
+inline constexpr EnumEntry kBurstModeValues[] = {{0}, {1}};
+
+inline constexpr BitEntry kDeviceFlags[] = {{1}, {2}, {4}};
 
 // Entries: bit, description, status classes, output class (kind, held at a fixed value, value
 // not to be trusted).
-constexpr BitEntry kCommStatus[] = {
+inline constexpr BitEntry kCommStatus[] = {
     {2, "Buffer overflow|fr|Débordement tampon|de|Pufferüberlauf|kt|baltufwa- o-ba-huro-", {0, 9}},
     {8, "Longitudinal parity error|fr|Erreur parité longitudinale|de|Längsparitätsfehler", {0, 9}},
     {16, "Framing error|fr|Erreur trame|de|Formfehler|kt|hure-mu era-", {0, 9}},
@@ -193,7 +210,7 @@ constexpr BitEntry kCommStatus[] = {
     {64, "Vertical parity error|fr|Erreur parité verticale|de|Vertikalparitätsfehl", {0, 9}},
 };
 
-constexpr BitEntry kDeviceStatus[] = {
+inline constexpr BitEntry kDeviceStatus[] = {
     {1,
      "Process applied to the primary variable is outside the operating limits of the field "
      "device|fr|Variable primaire hors limites|de|Prozeß der Hauptvariablen ist außerhalb des "
@@ -252,7 +269,7 @@ constexpr BitEntry kDeviceStatus[] = {
      {13}},
 };
 
-constexpr BitEntry kXmtrSpecificStatus0[] = {
+inline constexpr BitEntry kXmtrSpecificStatus0[] = {
     {1,
      "EEPROM memory error|de|EEPROM-Speicherfehler",
      {0, 7, 10},
@@ -291,7 +308,7 @@ constexpr BitEntry kXmtrSpecificStatus0[] = {
     {64, "Wiper error|de|Wischerfehler", {2, 7, 9}, Output::AllOutputs, false, false},
 };
 
-constexpr BitEntry kXmtrSpecificStatus1[] = {
+inline constexpr BitEntry kXmtrSpecificStatus1[] = {
     {8,
      "Calibration aborted|de|Kalibrierung abgebrochen",
      {4, 7, 9},
@@ -312,7 +329,7 @@ constexpr BitEntry kXmtrSpecificStatus1[] = {
      true},
 };
 
-constexpr BitEntry kXmtrSpecificStatus2[] = {
+inline constexpr BitEntry kXmtrSpecificStatus2[] = {
     {1,
      "Below measuring range of main parameter|de|Meßbereich des Hauptparameters unterschritten",
      {2, 7, 9},
@@ -363,7 +380,7 @@ constexpr BitEntry kXmtrSpecificStatus2[] = {
      true},
 };
 
-constexpr BitEntry kXmtrSpecificStatus3[] = {
+inline constexpr BitEntry kXmtrSpecificStatus3[] = {
     {1,
      "Set value exceeded: contr./limit contactor 1|de|Sollwertüberschreitung: "
      "Regler/Grenzwertgeber 1",
@@ -400,7 +417,7 @@ constexpr BitEntry kXmtrSpecificStatus3[] = {
      true},
 };
 
-constexpr std::string_view kSpecificStatusHelp1 =
+inline constexpr std::string_view kSpecificStatusHelp1 =
     "Field Device Specific Status Byte 1- Status bits defined by the manufacturer that report "
     "device-specific conditions of the Field Device."
     "|fr|Octet d'état spécifique 1- Bits d'état définis par le fabricant qui signalent des "
@@ -409,7 +426,8 @@ constexpr std::string_view kSpecificStatusHelp1 =
     "gerätespezifische Zustände des Feldgerätes melden."
     "|kt|fwi-rudodebaisu koyuu sute-tasu baito 1 - fwi-rudodebaisu koyuuno zyoutaiwo siraseru, "
     "me-ka-ga teigisita sute-tasu biltuto.";
-constexpr std::string_view kSpecificStatusHelp2 =
+
+inline constexpr std::string_view kSpecificStatusHelp2 =
     "Field Device Specific Status Byte 2- Status bits defined by the manufacturer that report "
     "device-specific conditions of the Field Device."
     "|fr|Octet d'état spécifique 2- Bits d'état définis par le fabricant qui signalent des "
@@ -418,7 +436,8 @@ constexpr std::string_view kSpecificStatusHelp2 =
     "gerätespezifische Zustände des Feldgerätes melden."
     "|kt|fwi-rudodebaisu koyuu sute-tasu baito 2 - fwi-rudodebaisu koyuuno zyoutaiwo siraseru, "
     "me-ka-ga teigisita sute-tasu biltuto.";
-constexpr std::string_view kSpecificStatusHelp3 =
+
+inline constexpr std::string_view kSpecificStatusHelp3 =
     "Field Device Specific Status Byte 3- Status bits defined by the manufacturer that report "
     "device-specific conditions of the Field Device."
     "|fr|Octet d'état spécifique 3- Bits d'état définis par le fabricant qui signalent des "
@@ -427,7 +446,8 @@ constexpr std::string_view kSpecificStatusHelp3 =
     "gerätespezifische Zustände des Feldgerätes melden."
     "|kt|fwi-rudodebaisu koyuu sute-tasu baito 3 - fwi-rudodebaisu koyuuno zyoutaiwo siraseru, "
     "me-ka-ga teigisita sute-tasu biltuto.";
-constexpr std::string_view kSpecificStatusHelp4 =
+
+inline constexpr std::string_view kSpecificStatusHelp4 =
     "Field Device Specific Status Byte 4- Status bits defined by the manufacturer that report "
     "device-specific conditions of the Field Device."
     "|fr|Octet d'état spécifique 4- Bits d'état définis par le fabricant qui signalent des "
@@ -437,7 +457,7 @@ constexpr std::string_view kSpecificStatusHelp4 =
     "|kt|fwi-rudodebaisu koyuu sute-tasu baito 4 - fwi-rudodebaisu koyuuno zyoutaiwo siraseru, "
     "me-ka-ga teigisita sute-tasu biltuto.";
 
-constexpr VariableSpec kUniversal[] = {
+inline constexpr VariableSpec kEntries[] = {
     lookupTable("unique_device_type_code", {Class::Protocol}, 1, 254, kUniqueDeviceTypeCode),
     lookupTable("rosemount_model_code", {Class::HostLocal}, 1, 20, kRosemountModelCode),
     lookupTable("rosemount_analytical_model_code", {Class::HostLocal}, 1, 11,
@@ -860,10 +880,4 @@ constexpr VariableSpec kUniversal[] = {
      .handling = Handling::Read},
 };
 
-}  // namespace
-
-std::span<const VariableSpec> universalVariables() {
-  return kUniversal;
-}
-
-}  // namespace variables
+}  // namespace variables::universal

@@ -1,33 +1,34 @@
-#include "variables/device_variables.h"
+#pragma once
 
-namespace variables {
-namespace {
+#include "variables/model.h"
+
+namespace variables::reserved {
 
 // Host settings kept as variables under the reserved prefix; registered last.
+inline constexpr EnumEntry kPatchRev[] = {{0, "P1"}};
 
-constexpr EnumEntry kPatchRev[] = {{0, "P1"}};
-
-constexpr EnumEntry kDynAvailTime[] = {
+inline constexpr EnumEntry kDynAvailTime[] = {
     {0, "No Refresh|de|keine Aktualisierung"}, {5, "after 5 sec|de|nach 5 Sek."},
     {10, "after 10 sec|de|nach 10 Sek."},      {20, "after 20 sec|de|nach 20 Sek."},
     {30, "after 30 sec|de|nach 30 Sek."},      {60, "after 60 sec|de|nach 60 Sek."},
 };
 
-constexpr EnumEntry kStaticAvailTime[] = {
+inline constexpr EnumEntry kStaticAvailTime[] = {
     {0, "No Refresh|de|keine Aktualisierung"}, {120, "after 2 min|de|nach 2 Min."},
     {300, "after 5 min|de|nach 5 Min."},       {600, "after 10 min|de|nach 10 Min."},
     {1200, "after 20 min|de|nach 20 Min."},    {1800, "after 30 min|de|nach 30 Min."},
     {3600, "after 60 min|de|nach 60 Min."},
 };
 
-constexpr EnumEntry kRefreshOnConnect[] = {
+inline constexpr EnumEntry kRefreshOnConnect[] = {
     {1, "Refresh Data Set|de|Datensatz Aktualisieren"},
     {0, "No Refresh|de|keine Aktualisierung "},
 };
 
-constexpr EnumEntry kInterfaceVersion[] = {{252, "unknown"}, {0, "PACTware IDL"}, {1, "FDT 1.2"}};
+inline constexpr EnumEntry kInterfaceVersion[] = {
+    {252, "unknown"}, {0, "PACTware IDL"}, {1, "FDT 1.2"}};
 
-constexpr VariableSpec kReserved[] = {
+inline constexpr VariableSpec kEntries[] = {
     {.name = "__TARN__PatchRev",
      .label = "Patch Rev.",
      .classes = {Class::HostLocal},
@@ -37,6 +38,7 @@ constexpr VariableSpec kReserved[] = {
      .entries = kPatchRev,
      .handling = Handling::Read},
     {.name = "__TARN__FDTLogingLocation",
+     .validity = kAlwaysValid,
      .classes = {Class::HostLocal},
      .kind = Kind::Ascii,
      .size = 32,
@@ -86,10 +88,4 @@ constexpr VariableSpec kReserved[] = {
      .entries = kInterfaceVersion},
 };
 
-}  // namespace
-
-std::span<const VariableSpec> reservedVariables() {
-  return kReserved;
-}
-
-}  // namespace variables
+}  // namespace variables::reserved

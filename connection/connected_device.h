@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "connection/errors.h"
+#include "connection/identity.h"
+#include "connection/link.h"
+#include "connection/read_plan.h"
+#include "connection/transactions.h"
+#include "hostcomm/codec.h"
+#include "hostcomm/session_host.h"
+#include "transport/transport.h"
+
+// The reference host connected to a live device: it identifies the device, reads values with
+// the fewest transactions, writes values with the description's checks and re-reads what the
+// refresh relations name. Values go into the host's session only when the device sent them
+// with a response code of a success or warning class.
+namespace connection {
+
+struct ConnectOptions {
+  std::uint8_t pollingAddress = 0;
+  // Go on with a device whose manufacturer, device type or device revision differ from the
+  // driver's (with a warning).
+  bool force = false;
+  RetryPolicy retry;
+};
+
+// A device of another type than the driver describes.
+class WrongDeviceError : public DeviceError {
+ public:
+  using DeviceError::DeviceError;
+};
+
+// Values a request sends instead of the host's own.
+using Overrides = std::map<std::string, platform::Variant>;
+
+// One transaction sent and answered.
+struct Sent {
+  hostcomm::TransactionLayout layout;
+  hostcomm::Data request;
+  hostcomm::Reply reply;
+  int responseClass = -1;    // the class the command gives the code; -1 for a code it omits
+  std::string responseText;  // the command's text for the code, else its classic meaning
+  bool accepted = false;     // a success or warning class: the reply's values were stored
+
+  int responseCode() const { return reply.status.responseCode; }
+  // "0 No specific error".
+  std::string response() const;
+};
+
+// Called before each read of a plan and once at the end (done == total).
+using Progress = std::function<void(std::size_t done, std::size_t total, const std::string& what)>;
+
+struct ReadReport {
+  std::size_t transactions = 0;     // reads of the plan, the identification included
+  std::vector<std::string> stored;  // wanted variables that came back, in plan order
+  // Wanted variables that stayed unknown, with the reason, in plan order.
+  std::vector<std::pair<std::string, std::string>> unknown;
+};
+
+struct WriteReport {
+  std::string variable;
+  platform::Variant value;  // as sent
+  std::string route;        // the write transaction, described
+  Sent sent;
+  ReadReport prepared;   // the reads the checks and the request needed first
+  ReadReport refreshed;  // the re-reads the refresh relations name, after an accepted write
+};
+
+class ConnectedDevice {
+ public:
+  ConnectedDevice(hostcomm::SessionHost& host, transport::Transport& transport,
+                  ConnectOptions options = {});
+
+  // Command 0 to the polling address; stores what the device says of itself and uses its long
+  // address from then on. DeviceError when nothing answers; WrongDeviceError for a device of
+  // another type unless forced (then warnings() says so).
+  const DeviceIdentity& identify(const DriverIdentity& driver);
+  bool identified() const { return address_.has_value(); }
+  // Empties every variable a read can bring, so that the host holds only what the device
+  // sends from now on (host-side variables keep their values).
+  void forgetDeviceValues();
+  const DeviceIdentity& identity() const { return identity_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // One transaction of a command (its first when none is given) as the host's current values
+  // (and `overrides`) fill it. The reply's values are stored when the device accepts. Errors:
+  // the link's (NoReply after the retries, ConnectionLost) and the codec's. Only command 0 goes
+  // out before identify().
+  hart::Result<Sent> send(const hostcomm::CommandInfo& command, std::optional<int> transaction,
+                          const Overrides& overrides = {});
+
+  // The reads of a plan, in order; the identification read counts as done when identify() ran.
+  // DeviceError when the link fails or the device stays busy.
+  ReadReport execute(const ReadPlan& plan, const Progress& progress = {});
+  // Every readable variable.
+  ReadReport upload(const Progress& progress = {});
+  // These variables (InputError for a name the host does not hold).
+  ReadReport read(const std::vector<std::string>& variables, const Progress& progress = {});
+
+  // Writes a value typed by a person: reads what the checks and the request need, refuses with
+  // InputError what the description does not allow (nothing is written then), sends the write
+  // transaction that carries the variable and, when the device accepts, re-reads what the
+  // refresh relations name. A refused write stores nothing and is reported, not raised.
+  WriteReport write(const std::string& variable, std::string_view text);
+
+  // The write transaction that carries the variable (by its element number for arrays), or
+  // nothing when no write command does.
+  std::optional<Binding> writeRoute(const std::string& variable);
+
+  ReadPlanner& planner();
+  Link& link() { return link_; }
+  hostcomm::SessionHost& host() { return host_; }
+  // Requests sent (retries not counted).
+  std::size_t requests() const { return requests_; }
+
+ private:
+  struct Raw;
+  struct Reading;
+  hart::Result<Raw> exchange(const hostcomm::CommandInfo& command, std::optional<int> transaction,
+                             const Overrides& overrides);
+  Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);
+  void readOne(const PlannedRead& read, Reading& reading, int depth);
+  void settle(const std::function<std::vector<std::string>()>& needed, Reading& reading, int depth);
+  const std::vector<hostcomm::ResponseCodeInfo>& responseCodes(const hostcomm::CommandInfo& c);
+
+  hostcomm::SessionHost& host_;
+  Link link_;
+  ConnectOptions options_;
+  std::optional<hart::Address> address_;
+  DeviceIdentity identity_;
+  std::vector<std::string> warnings_;
+  std::unique_ptr<ReadPlanner> planner_;
+  std::optional<std::vector<Binding>> writes_;
+  std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes_;
+  std::set<std::string> fresh_;  // variables the device sent since identification
+  std::size_t requests_ = 0;
+};
+
+// The dynamic variables (class 9) that some read brings, in registration order.
+std::vector<std::string> dynamicVariables(hostcomm::SessionHost& host, const ReadPlanner& planner);
+
+}  // namespace connection

@@ -1,0 +1,57 @@
+#include "connection/link.h"
+
+#include <thread>
+
+#include "hart/status.h"
+
+namespace connection {
+namespace {
+
+std::string attemptsText(int n) {
+  return std::to_string(n) + (n == 1 ? " attempt" : " attempts");
+}
+
+}  // namespace
+
+hart::Result<hart::Frame> Link::transact(const hart::Frame& request, const std::string& what) {
+  last_ = {};
+  hart::Result<hart::Bytes> bytes = hart::encodeFrame(request);
+  if (!bytes) return hart::Error{bytes.error().code, what + ": " + bytes.error().message};
+  int failures = 0;
+  std::string problem;
+  for (;;) {
+    ++last_.attempts;
+    ++sent_;
+    hart::Result<hart::Bytes> answer = transport_.exchange(*bytes, policy_.timeout);
+    if (!answer) {
+      const hart::Error& error = answer.error();
+      if (error.code != hart::ErrorCode::NoReply)
+        return hart::Error{hart::ErrorCode::ConnectionLost,
+                           what + ": the connection to the device is lost (" + error.message + ")"};
+      ++last_.noReply;
+      problem = "no reply (" + error.message + ")";
+    } else if (hart::Result<hart::Frame> frame = hart::decodeFrame(*answer); !frame) {
+      ++last_.garbled;
+      problem = "unreadable reply (" + frame.error().message + ")";
+    } else if (hart::Result<hart::ReplyStatus> status = hart::matchReply(*frame, request);
+               !status) {
+      ++last_.garbled;
+      problem = "a reply that does not answer the request (" + status.error().message + ")";
+    } else if (status->commError()) {
+      ++last_.commErrors;
+      problem = "the device reports a communication error (" +
+                hart::describeCommError(status->responseCode) + ")";
+    } else if (status->responseCode == hart::response::kBusy) {
+      if (last_.busy++ >= policy_.busyRetries) return std::move(*frame);
+      std::this_thread::sleep_for(policy_.busyDelay);
+      continue;
+    } else {
+      return std::move(*frame);
+    }
+    if (++failures > policy_.retries)
+      return hart::Error{hart::ErrorCode::NoReply,
+                         what + ": " + problem + " after " + attemptsText(last_.attempts)};
+  }
+}
+
+}  // namespace connection

@@ -1,0 +1,138 @@
+// Writes through the description: the value read by the variable's type, the checks before
+// anything is written, the write command, the refresh relations, and a device that refuses.
+
+#include <gtest/gtest.h>
+
+#include "connection/value_input.h"
+#include "tests/connection/fixture.h"
+
+namespace {
+
+using connection_test::onTheWire;
+using connection_test::Rig;
+using platform::Variant;
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+TEST(Write, EachKindOfValueReachesTheDeviceAndTheRefreshRelationsReadAgain) {
+  struct Case {
+    const char* variable;
+    const char* text;
+    Variant expected;
+    int command;
+    const char* refreshed;  // a variable the refresh relations read again, or ""
+  };
+  const Case cases[] = {
+      {"manu_temperature_offset", "1.5", Variant::r4(1.5f), 145, "manu_temperature_process_entry"},
+      {"manu_wipe_time", "60", Variant::i2(60), 145, ""},
+      {"manu_wiper", "Aus", Variant::i2(0), 145, ""},  // a German description
+      // Case and blanks ignored; the relay's parameters are read again as a temperature limit.
+      {"manu_relay_function", " gw grd.c ", Variant::i2(2), 145, "manu_relay_temp_switch_on"},
+      {"tag", "turb-9", Variant::string("TURB-9"), 18, ""},
+      {"date", "2025-01-31", Variant::string("31/01/2025"), 18, ""},
+      {"meas_damping_value", "2.5", Variant::r4(2.5f), 34, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    Rig rig;
+    rig.identify();
+    const connection::WriteReport report = rig.connected.write(c.variable, c.text);
+    ASSERT_TRUE(report.sent.accepted) << report.sent.response();
+    EXPECT_EQ(report.sent.responseText, "No specific error");
+    EXPECT_EQ(onTheWire(rig.device.value(c.variable)), onTheWire(c.expected));
+    EXPECT_EQ(onTheWire(rig.held(c.variable)), onTheWire(c.expected));
+    EXPECT_EQ(rig.wire.writes(), 1u);
+    EXPECT_EQ(rig.wire.count(c.command), 1u);
+    if (*c.refreshed) {
+      EXPECT_TRUE(contains(report.refreshed.stored, c.refreshed));
+      EXPECT_EQ(onTheWire(rig.held(c.refreshed)), onTheWire(rig.device.value(c.refreshed)));
+    } else {
+      EXPECT_TRUE(report.refreshed.stored.empty());
+    }
+  }
+}
+
+TEST(Write, RefusalsSendNoWrite) {
+  struct Case {
+    const char* variable;
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"manu_wipe_time", "1000", "is above the range of Clean.time (manu_wipe_time) (3 to 999)"},
+      {"manu_temperature_offset", "-5.5", "is below the range"},
+      {"manu_wipe_time", "12.5", "is not a whole number from 0 to 65535"},
+      {"manu_gas_bubble", "lots", "is not a number"},
+      {"phys_actual_error_code", "3", "is read-only"},
+      {"manu_relay_PID_Kp", "2", "is not valid with the current values"},
+      {"manu_mode", "Foo", "is not an entry of Oper.mode (manu_mode); its entries: 0 \"FNU\""},
+      {"manu_mode", "9", "is not a value of Oper.mode"},
+      {"tag", "TÜRB", "holds a character that Tag (tag) cannot hold"},
+      {"tag", "TOO-LONG-TAG", "is 12 characters long; Tag (tag) holds 8"},
+      {"date", "2025-02-29", "is not a day of the calendar"},
+      {"date", "1899-12-31", "is outside the years 1900 to 2155"},
+      {"manu_meas_value_sv", "1", "no write command of the description carries it"},
+      {"no_such_variable", "1", "no variable named 'no_such_variable'"},
+  };
+  Rig rig;
+  rig.identify();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + " " + c.text);
+    const bool known =
+        static_cast<bool>(rig.session.findItem(c.variable, host::ItemKind::Variable));
+    const Variant before = known ? rig.device.value(c.variable) : Variant();
+    try {
+      rig.connected.write(c.variable, c.text);
+      ADD_FAILURE() << "written";
+    } catch (const connection::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(rig.wire.writes(), 0u);
+    if (known) {
+      EXPECT_EQ(rig.device.value(c.variable), before);
+    }
+  }
+}
+
+TEST(Write, ARefusedWriteStoresNothing) {
+  Rig rig({{"write_protect", Variant::i2(1)}});
+  rig.identify();
+  rig.connected.read({"manu_wipe_time"});
+  const connection::WriteReport report = rig.connected.write("manu_wipe_time", "60");
+  EXPECT_FALSE(report.sent.accepted);
+  EXPECT_EQ(report.sent.response(), "7 In write protect mode");
+  EXPECT_EQ(rig.held("manu_wipe_time"), Variant::i2(15));
+  EXPECT_EQ(rig.device.value("manu_wipe_time"), Variant::i2(15));
+  EXPECT_TRUE(report.refreshed.stored.empty());
+}
+
+TEST(Write, AChangedModeRestartsTheDeviceAndTheReReadsWaitForIt) {
+  Rig rig;
+  rig.identify();
+  const connection::WriteReport report = rig.connected.write("manu_mode", "NTU");
+  ASSERT_TRUE(report.sent.accepted);
+  EXPECT_EQ(rig.device.value("manu_mode"), Variant::i2(1));
+  // The device stays silent while it restarts; the retries see it back.
+  EXPECT_TRUE(contains(report.refreshed.stored, "manu_unit_display"));
+  EXPECT_TRUE(contains(report.refreshed.stored, "manu_mode") ||
+              rig.held("manu_mode") == Variant::i2(1));
+  EXPECT_GT(rig.connected.link().framesSent(), rig.connected.requests());
+}
+
+TEST(ValueInput, WorksOfflineOnTheHostsOwnValues) {
+  Rig rig;  // the default configuration, nothing connected
+  EXPECT_EQ(connection::parseValue(rig.session, "manu_wiper", "Marche"), Variant::i2(1));
+  EXPECT_EQ(connection::parseValue(rig.session, "manu_wiper", "2"), Variant::i2(2));
+  EXPECT_EQ(connection::parseValue(rig.session, "date", "05/06/2024"),
+            Variant::string("05/06/2024"));
+  EXPECT_EQ(connection::parseValue(rig.session, "manu_gas_bubble", " 12.5 "), Variant::r4(12.5f));
+  EXPECT_NO_THROW(connection::checkEditable(rig.session, "manu_wipe_time"));
+  EXPECT_THROW(connection::checkEditable(rig.session, "manu_relay_PID_Kp"), connection::InputError);
+  // The validity follows the values the host holds.
+  rig.session.setValue("manu_relay_function", Variant::i2(3));
+  EXPECT_NO_THROW(connection::checkEditable(rig.session, "manu_relay_PID_Kp"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "tools/live_device.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "tools/errors.h"
+#include "tools/unlock_code.h"
+
+namespace ddhost {
+namespace {
+
+connection::DeviceUrl parsedUrl(const std::string& text) {
+  hart::Result<connection::DeviceUrl> url = connection::parseDeviceUrl(text);
+  if (!url) throw UsageError(url.error().message);
+  return *url;
+}
+
+}  // namespace
+
+void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required) {
+  CLI::Option* device = command.add_option(
+      "--device", args.url,
+      "The device: sim (the simulated transmitter in this process, holding the chosen values), "
+      "hart-ip://HOST[:PORT] (TCP) or hart-ip+udp://HOST[:PORT]");
+  if (required) device->required();
+  command.add_option("--address", args.address, "Polling address of the device (0-63)")
+      ->check(CLI::Range(0, 63))
+      ->capture_default_str();
+  command.add_flag("--force", args.force,
+                   "Go on with a device whose manufacturer, type or revision differ from the "
+                   "driver's");
+  command.add_option("--timeout", args.timeout, "Seconds to wait for each reply")
+      ->check(CLI::Range(0.001, 600.0))
+      ->capture_default_str();
+  command
+      .add_option("--retries", args.retries,
+                  "Further attempts after no reply or a communication error")
+      ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+}
+
+LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
+                       std::ostream& err)
+    : host_(session.session()) {
+  const connection::DeviceUrl url = parsedUrl(args.url);
+  const auto timeout =
+      transport::Milliseconds(std::max<long long>(1, std::llround(args.timeout * 1000)));
+  connection::DeviceLink::Simulated simulated;
+  simulated.driver = session.session().driver();
+  simulated.values = values.values.entries();
+  simulated.options.unlockCode = deviceUnlockCode();
+  link_ = std::make_unique<connection::DeviceLink>(
+      url, simulated, std::max(timeout, transport::Milliseconds(1000)));
+
+  connection::ConnectOptions options;
+  options.pollingAddress = static_cast<std::uint8_t>(args.address);
+  options.force = args.force;
+  options.retry.timeout = timeout;
+  options.retry.retries = args.retries;
+  device_ = std::make_unique<connection::ConnectedDevice>(host_, link_->transport(), options);
+  device_->forgetDeviceValues();
+  device_->identify(connection::driverIdentity(session.information()));
+  for (const std::string& warning : device_->warnings())
+    err << "ddhost: warning: " << warning << "\n";
+}
+
+LiveDevice::~LiveDevice() {
+  device_.reset();
+  link_.reset();
+}
+
+int withDevice(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const connection::InputError& e) {
+    throw UsageError(e.what());
+  } catch (const connection::WrongDeviceError& e) {
+    throw connection::DeviceError(std::string(e.what()) + "; --force connects anyway");
+  }
+}
+
+void noteUnknown(const connection::ReadReport& report, std::ostream& err) {
+  if (report.unknown.empty()) return;
+  err << "ddhost: " << report.unknown.size() << " of "
+      << (report.stored.size() + report.unknown.size())
+      << " readable values stayed unknown (ddhost upload lists them with the reasons)\n";
+}
+
+connection::Progress progressBar(std::ostream& err) {
+  if (&err != &std::cerr || !::isatty(STDERR_FILENO)) return {};
+  return [&err](std::size_t done, std::size_t total, const std::string& what) {
+    constexpr std::size_t kWidth = 30;
+    const std::size_t filled = total == 0 ? kWidth : done * kWidth / total;
+    err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+        << "/" << total << " " << what.substr(0, 40) << "\x1b[K";
+    if (done == total) err << "\r\x1b[K";
+    err.flush();
+  };
+}
+
+}  // namespace ddhost
