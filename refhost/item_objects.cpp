@@ -90,7 +90,7 @@ void ItemCollection::Add(const Ref<host::IItem>& item) {
 }
 
 Ref<host::IItem> ItemCollection::Item(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       "IItemCollection", "Item", [&] { return find(ref); }, ref);
 }
 

@@ -146,6 +146,7 @@ class ItemRefTable final : public platform::Object<host::IItemRefTable>, public 
   std::int32_t Second(std::int32_t index) override;
 
   const std::vector<Entry>& entries() const noexcept { return entries_.entries(); }
+  void clear() noexcept { entries_.entries().clear(); }
 
  private:
   OrderedList<Entry> entries_;
@@ -257,6 +258,11 @@ class ItemCollection final : public platform::Object<host::IItemCollection>, pub
   // The 0-based registration position of that item, if there is one.
   std::optional<std::size_t> position(std::string_view name, std::int32_t kind) const;
   const std::vector<Ref<host::IItem>>& items() const noexcept { return items_.entries(); }
+  // Forgets every registered item.
+  void clear() noexcept {
+    items_.entries().clear();
+    index_.clear();
+  }
 
  private:
   // Name and kind, hashed; looked up by a view of the name without copying it.

@@ -1,34 +1,57 @@
 #include "refhost/recorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <deque>
+#include <iterator>
+#include <mutex>
 
 #include "refhost/item_objects.h"
 
 namespace refhost {
+
+struct alignas(64) SerialBlock {
+  explicit SerialBlock(std::uint64_t f) : first(f) {}
+  const std::uint64_t first;
+  std::atomic<std::int64_t> live{0};
+};
+
 namespace {
 
 thread_local CallRecorder* activeRecorder = nullptr;
 
 // Serials are handed out in blocks, one block per thread at a time, so that threads making
-// objects side by side do not share a counter.
+// objects side by side share neither a counter nor a lock. Each block counts its objects alive.
 constexpr std::uint64_t kSerialBlock = 4096;
-std::atomic<std::uint64_t> nextSerial{1};
+
+// Every block handed out, in serial order; kept to the end of the process, as objects may
+// outlive any static.
+struct SerialBlocks {
+  std::mutex mutex;
+  std::deque<SerialBlock> all;
+  std::atomic<std::uint64_t> next{1};
+};
+
+SerialBlocks& serialBlocks() {
+  static SerialBlocks& blocks = *new SerialBlocks;
+  return blocks;
+}
+
+thread_local SerialBlock* block = nullptr;
 thread_local std::uint64_t blockNext = 0;
 thread_local std::uint64_t blockEnd = 0;
 
-std::uint64_t newSerial() {
+SerialBlock& currentBlock() {
   if (blockNext == blockEnd) {
-    blockNext = nextSerial.fetch_add(kSerialBlock, std::memory_order_relaxed);
+    SerialBlocks& blocks = serialBlocks();
+    std::lock_guard lock(blocks.mutex);
+    block =
+        &blocks.all.emplace_back(blocks.next.fetch_add(kSerialBlock, std::memory_order_relaxed));
+    blockNext = block->first;
     blockEnd = blockNext + kSerialBlock;
   }
-  return blockNext++;
-}
-
-// The first serial of objects made from now on by this thread.
-std::uint64_t serialsFromNow() {
-  blockNext = blockEnd = 0;
-  return nextSerial.load(std::memory_order_relaxed);
+  return *block;
 }
 
 std::string formatFloat(double d) {
@@ -125,7 +148,7 @@ std::string TraceCall::format() const {
   return line;
 }
 
-CallRecorder::CallRecorder() : firstSerial_(serialsFromNow()) {}
+CallRecorder::CallRecorder() : firstSerial_(nextSerial()) {}
 
 CallRecorder::~CallRecorder() {
   if (activeRecorder == this) activeRecorder = nullptr;
@@ -133,7 +156,7 @@ CallRecorder::~CallRecorder() {
 
 void CallRecorder::start() {
   // A recording begins at its first start: objects made from then on were made during it.
-  if (calls_.empty()) firstSerial_ = serialsFromNow();
+  if (calls_.empty()) firstSerial_ = nextSerial();
   activeRecorder = this;
 }
 
@@ -151,7 +174,7 @@ void CallRecorder::clear() {
   numbers_.clear();
   foreign_.clear();
   views_.clear();
-  firstSerial_ = serialsFromNow();
+  firstSerial_ = nextSerial();
 }
 
 std::optional<std::uint64_t> CallRecorder::serialOf(int number) const {
@@ -297,6 +320,31 @@ TraceValue CallRecorder::value(const Ref<host::IItemRef>& ref) {
   return v;
 }
 
-Traced::Traced() : serial_(newSerial()) {}
+Traced::Traced() : block_(&currentBlock()), serial_(blockNext++) {
+  block_->live.fetch_add(1, std::memory_order_relaxed);
+}
+
+Traced::~Traced() {
+  block_->live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Blocks end where the counter stood when a block was taken, and nextSerial() starts a new block
+// for its thread: counting whole blocks counts exactly the serials from `since` to `until`.
+std::size_t liveObjects(std::uint64_t since, std::uint64_t until) {
+  SerialBlocks& blocks = serialBlocks();
+  std::lock_guard lock(blocks.mutex);
+  auto b = std::lower_bound(blocks.all.begin(), blocks.all.end(), since,
+                            [](const SerialBlock& x, std::uint64_t s) { return x.first < s; });
+  std::int64_t live = 0;
+  for (; b != blocks.all.end() && b->first < until; ++b)
+    live += b->live.load(std::memory_order_relaxed);
+  return static_cast<std::size_t>(live);
+}
+
+// The objects this thread makes from now on get this serial or a later one.
+std::uint64_t nextSerial() noexcept {
+  blockNext = blockEnd = 0;
+  return serialBlocks().next.load(std::memory_order_relaxed);
+}
 
 }  // namespace refhost
