@@ -57,8 +57,7 @@ Ref<I> Kernel::find(const Ref<host::IItemRef>& ref) const {
 }
 
 Ref<host::IItem> Kernel::resolve(const Ref<host::IItemRef>& ref) const {
-  auto [name, kind] = refState(ref);
-  return items_->find(name, kind);
+  return items_->find(ref);
 }
 
 Ref<host::IVariable> Kernel::FindVariable(const Ref<host::IItemRef>& ref) {

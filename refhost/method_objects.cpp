@@ -130,7 +130,9 @@ decltype(auto) MethodBuiltins::builtin(const char* op, F&& body, const A&... arg
 
 void MethodBuiltins::counted(const char* op) {
   if (!script_) return;
-  int made = ++script_->calls[op];
+  auto counted = script_->calls.find(std::string_view(op));
+  if (counted == script_->calls.end()) counted = script_->calls.emplace(op, 0).first;
+  const int made = ++counted->second;
   for (const MethodScript::AbortAfter& abort : script_->aborts)
     if (abort.op == op && abort.count == made) aborting_ = true;
 }
@@ -342,13 +344,8 @@ void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id
   builtin(
       "GetVariableId",
       [&] {
-        id = -1;
-        if (items_) {
-          Ref<host::IItem> item = items_->find(variable, 0);
-          const auto& all = items_->items();
-          for (std::size_t i = 0; item && i < all.size(); ++i)
-            if (all[i] == item) id = static_cast<std::int16_t>(i);
-        }
+        std::optional<std::size_t> position = items_ ? items_->position(variable, 0) : std::nullopt;
+        id = position ? static_cast<std::int16_t>(*position) : std::int16_t{-1};
         return id;
       },
       variable);

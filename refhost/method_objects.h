@@ -131,7 +131,7 @@ struct MethodScript {
   std::map<std::string, std::vector<std::string>> initialAbortMethods;
 
   // Calls made so far of each builtin, over all runs.
-  std::map<std::string, int> calls;
+  std::map<std::string, int, std::less<>> calls;
 };
 
 // The builtin library of one method run (IMethodBuiltins, with its IMethodBuiltinsEx view).

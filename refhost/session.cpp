@@ -113,7 +113,7 @@ Variant Session::value(std::string_view variable) const {
 }
 
 Ref<host::IItem> Session::findItem(std::string_view name, ItemKind kind) const {
-  return state_->model->items()->find(std::string(name), host::code(kind));
+  return state_->model->items()->find(name, host::code(kind));
 }
 
 Ref<host::IItem> Session::registered(std::string_view name, ItemKind kind) const {
