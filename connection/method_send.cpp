@@ -8,8 +8,7 @@ MethodSend sendForMethod(ConnectedDevice& device, int command, std::optional<int
   // Host-side work: nothing the codec computes through the driver belongs to a recording.
   refhost::CallRecorder::Pause pause;
   const std::optional<hostcomm::CommandInfo> info = device.host().findCommand(command);
-  if (!info)
-    throw DeviceError("command " + std::to_string(command) + " is not in the description");
+  if (!info) throw DeviceError("command " + std::to_string(command) + " is not in the description");
   MethodSend out{*info, transaction, {}, std::nullopt, {}};
   hart::Result<Sent> sent = device.send(*info, transaction);
   if (sent) {

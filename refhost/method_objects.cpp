@@ -225,8 +225,8 @@ using Family = StatusHandling::Family;
 
 void MethodBuiltins::SetCommStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
-      "SetCommStatusAction",
-      [&] { statusHandling_.setCommStatus(Family::Device, mask, action); }, mask, action);
+      "SetCommStatusAction", [&] { statusHandling_.setCommStatus(Family::Device, mask, action); },
+      mask, action);
 }
 void MethodBuiltins::SetDeviceStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
@@ -235,13 +235,12 @@ void MethodBuiltins::SetDeviceStatusAction(std::int32_t mask, std::int32_t actio
 }
 void MethodBuiltins::SetResponseCodeAction(std::int32_t action) {
   builtin(
-      "SetResponseCodeAction",
-      [&] { statusHandling_.setResponseCode(Family::Device, action); }, action);
+      "SetResponseCodeAction", [&] { statusHandling_.setResponseCode(Family::Device, action); },
+      action);
 }
 void MethodBuiltins::SetNoDeviceAction(std::int32_t action) {
   builtin(
-      "SetNoDeviceAction", [&] { statusHandling_.setNoDevice(Family::Device, action); },
-      action);
+      "SetNoDeviceAction", [&] { statusHandling_.setNoDevice(Family::Device, action); }, action);
 }
 void MethodBuiltins::SetXmtrCommStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
@@ -251,8 +250,7 @@ void MethodBuiltins::SetXmtrCommStatusAction(std::int32_t mask, std::int32_t act
 void MethodBuiltins::SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
       "SetXmtrDeviceStatusAction",
-      [&] { statusHandling_.setDeviceStatus(Family::Transmitter, mask, action); }, mask,
-      action);
+      [&] { statusHandling_.setDeviceStatus(Family::Transmitter, mask, action); }, mask, action);
 }
 void MethodBuiltins::SetXmtrResponseCodeAction(std::int32_t action) {
   builtin(
@@ -261,8 +259,8 @@ void MethodBuiltins::SetXmtrResponseCodeAction(std::int32_t action) {
 }
 void MethodBuiltins::SetXmtrNoDeviceAction(std::int32_t action) {
   builtin(
-      "SetXmtrNoDeviceAction",
-      [&] { statusHandling_.setNoDevice(Family::Transmitter, action); }, action);
+      "SetXmtrNoDeviceAction", [&] { statusHandling_.setNoDevice(Family::Transmitter, action); },
+      action);
 }
 
 std::int32_t MethodBuiltins::Acknowledge(const std::string& prompt,
@@ -326,9 +324,8 @@ void MethodBuiltins::Delay(std::int32_t seconds, const std::string& prompt,
 
 void MethodBuiltins::DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) {
   builtin(
-      "DisplayResponseStatus",
-      [&] { host_->displayResponseStatus(name_, command, responseCode); }, command,
-      responseCode);
+      "DisplayResponseStatus", [&] { host_->displayResponseStatus(name_, command, responseCode); },
+      command, responseCode);
 }
 
 void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,

@@ -29,7 +29,8 @@ std::uint8_t byteMask(std::int32_t mask) {
 
 void apply(std::uint8_t& bits, std::int32_t mask, std::int32_t action) {
   const std::uint8_t m = byteMask(mask);
-  bits = aborts(action) ? static_cast<std::uint8_t>(bits | m) : static_cast<std::uint8_t>(bits & ~m);
+  bits =
+      aborts(action) ? static_cast<std::uint8_t>(bits | m) : static_cast<std::uint8_t>(bits & ~m);
 }
 
 std::string hex(std::uint8_t byte) {

@@ -13,7 +13,9 @@ namespace refhost {
 inline constexpr std::int32_t kTransmitterStatusCommand = 48;
 
 // The status-handling settings of one method run, and what they make of each send. A run
-// starts ignoring everything: nothing aborts it until a body asks for it. Each setting takes
+// starts aborting on a communication error (a reply that stays garbled through every retry is
+// a failed exchange) and ignoring the rest: a silent device is what the waiting loops expect,
+// and response codes and device status are the bodies' to read. Each setting takes
 // the action 0 (ignore) or 1 (abort); the mask of the status-byte settings names the bits the
 // action applies to (bits outside the mask keep their action):
 // - communication status: a reply that flags a communication error (on every attempt the host
@@ -36,8 +38,8 @@ class StatusHandling {
 
  private:
   struct Settings {
-    std::uint8_t commAbort = 0;    // communication-status bits that abort
-    std::uint8_t deviceAbort = 0;  // device-status bits that abort
+    std::uint8_t commAbort = 0xFF;  // communication-status bits that abort
+    std::uint8_t deviceAbort = 0;   // device-status bits that abort
     bool responseCodeAborts = false;
     bool noDeviceAborts = false;
   };

@@ -27,7 +27,8 @@ std::vector<Answer> parseAnswers(std::string_view json, std::string_view origin)
     throw UsageError(std::string(origin) + ": malformed JSON: " + e.what());
   }
   if (!document.is_array())
-    throw UsageError(std::string(origin) + ": expected a JSON list of answers (strings or numbers)");
+    throw UsageError(std::string(origin) +
+                     ": expected a JSON list of answers (strings or numbers)");
   std::vector<Answer> answers;
   for (std::size_t i = 0; i < document.size(); ++i) {
     const nlohmann::json& answer = document[i];

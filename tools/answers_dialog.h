@@ -36,7 +36,7 @@ class AnswersDialog final : public MethodDialog {
   std::optional<int> choose(const std::string& method, const std::string& prompt,
                             const std::vector<std::string>& options) override;
   std::optional<Entered> enter(const std::string& method, const ValueQuestion& question) override;
-  void showWaiting(const std::string&, int, const std::string&) override {}
+  bool wait(const std::string&, int, const std::string&) override { return true; }
   void show(const std::string&, const std::string&) override {}
 
   // Answers not used yet.

@@ -45,8 +45,9 @@ class MethodDialog {
   // The value entered; nothing when cancelled.
   virtual std::optional<Entered> enter(const std::string& method,
                                        const ValueQuestion& question) = 0;
-  // A text shown while the host waits `seconds`, and a text that needs no answer.
-  virtual void showWaiting(const std::string& method, int seconds, const std::string& text) = 0;
+  // A text shown for `seconds` (a person waits that long; a script need not); false when
+  // cancelled meanwhile. And a text that needs no answer.
+  virtual bool wait(const std::string& method, int seconds, const std::string& text) = 0;
   virtual void show(const std::string& method, const std::string& text) = 0;
 
   // A cancel the person asked for outside a question (Ctrl-C while the host sent or waited);
@@ -69,7 +70,7 @@ class UnattendedDialog final : public MethodDialog {
   std::optional<Entered> enter(const std::string&, const ValueQuestion&) override {
     return Entered{};
   }
-  void showWaiting(const std::string&, int, const std::string&) override {}
+  bool wait(const std::string&, int, const std::string&) override { return true; }
   void show(const std::string&, const std::string&) override {}
 };
 

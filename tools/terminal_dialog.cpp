@@ -5,8 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <system_error>
@@ -21,7 +23,7 @@ namespace {
 std::atomic<bool> cancelPending{false};
 std::atomic<int> wakeFd{-1};
 
-extern "C" void onInterrupt(int) {
+void onDialogInterrupt(int) {
   cancelPending = true;
   const int fd = wakeFd.load();
   if (fd >= 0) {
@@ -72,7 +74,7 @@ TerminalDialog::TerminalDialog(int input, std::ostream& out) : input_(input), ou
     wakeFd = wakePipe[1];
   }
   struct sigaction action {};
-  action.sa_handler = onInterrupt;
+  action.sa_handler = onDialogInterrupt;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, &savedAction);
 }
@@ -175,8 +177,20 @@ std::optional<Entered> TerminalDialog::enter(const std::string& method,
   }
 }
 
-void TerminalDialog::showWaiting(const std::string& method, int seconds, const std::string& text) {
+bool TerminalDialog::wait(const std::string& method, int seconds, const std::string& text) {
   out_ << method << ": " << text << "  (" << seconds << " s)\n" << std::flush;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
+  for (;;) {
+    if (takeCancel()) {
+      out_ << "^C cancelled\n";
+      return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    pollfd wake{wakePipe[0], POLLIN, 0};
+    ::poll(&wake, wakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left.count()));
+  }
 }
 
 void TerminalDialog::show(const std::string& method, const std::string& text) {

@@ -23,7 +23,7 @@ class TerminalDialog final : public MethodDialog {
   std::optional<int> choose(const std::string& method, const std::string& prompt,
                             const std::vector<std::string>& options) override;
   std::optional<Entered> enter(const std::string& method, const ValueQuestion& question) override;
-  void showWaiting(const std::string& method, int seconds, const std::string& text) override;
+  bool wait(const std::string& method, int seconds, const std::string& text) override;
   void show(const std::string& method, const std::string& text) override;
   bool takeCancel() override;
   bool showsDialogue() const override { return true; }
