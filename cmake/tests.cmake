@@ -37,6 +37,10 @@ if(TARGET ddhost_lib AND TARGET ddhost_tests)
   target_link_libraries(ddhost_tests PRIVATE ddhost_lib)
 endif()
 
+if(TARGET ddhost_lib AND TARGET faults_tests)
+  target_link_libraries(faults_tests PRIVATE ddhost_lib)
+endif()
+
 if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()
@@ -44,3 +48,20 @@ endif()
 if(TARGET connection AND TARGET connection_tests)
   target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
 endif()
+
+add_test(NAME Build.APackagersOptimisedBuild
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check_optimised_build.cmake)
+
+# Mistakes the compiler must reject: each file under tests/compile_errors/ (not a test program)
+# says in its first line the message its compilation must fail with ("// expect: ...").
+file(GLOB TARN_COMPILE_ERRORS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/compile_errors/*.cxx)
+foreach(source IN LISTS TARN_COMPILE_ERRORS)
+  get_filename_component(case ${source} NAME_WE)
+  file(STRINGS ${source} expect LIMIT_COUNT 1 REGEX "^// expect: ")
+  string(REPLACE "// expect: " "" expect "${expect}")
+  add_test(NAME CompileErrors.${case}
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CMAKE_SOURCE_DIR} ${source})
+  set_tests_properties(CompileErrors.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${expect}")
+endforeach()

@@ -343,6 +343,15 @@ std::optional<Binding> ConnectedDevice::writeRoute(const std::string& variable) 
 }
 
 WriteReport ConnectedDevice::write(const std::string& variable, std::string_view text) {
+  return write(variable, [&] { return parseValue(host_.session(), variable, text); });
+}
+
+WriteReport ConnectedDevice::write(const std::string& variable, const platform::Variant& value) {
+  return write(variable, [&] { return checkedValue(host_.session(), variable, value); });
+}
+
+WriteReport ConnectedDevice::write(const std::string& variable,
+                                   const std::function<platform::Variant()>& entered) {
   refhost::Session& session = host_.session();
   if (!session.findItem(variable, host::ItemKind::Variable))
     throw InputError("no variable named '" + variable + "'");
@@ -369,7 +378,7 @@ WriteReport ConnectedDevice::write(const std::string& variable, std::string_view
                       ", whose value could not be read: " + why);
 
   checkEditable(session, variable);
-  report.value = parseValue(session, variable, text);
+  report.value = entered();
 
   {
     IndexScope scope(session);

@@ -112,6 +112,8 @@ class ConnectedDevice {
   // transaction that carries the variable and, when the device accepts, re-reads what the
   // refresh relations name. A refused write stores nothing and is reported, not raised.
   WriteReport write(const std::string& variable, std::string_view text);
+  // The same with a value held elsewhere (checkedValue instead of parseValue).
+  WriteReport write(const std::string& variable, const platform::Variant& value);
 
   // The write transaction that carries the variable (by its element number for arrays), or
   // nothing when no write command does.
@@ -126,6 +128,7 @@ class ConnectedDevice {
  private:
   struct Raw;
   struct Reading;
+  WriteReport write(const std::string& variable, const std::function<platform::Variant()>& entered);
   hart::Result<Raw> exchange(const hostcomm::CommandInfo& command, std::optional<int> transaction,
                              const Overrides& overrides);
   Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);

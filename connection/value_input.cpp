@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -331,6 +332,18 @@ platform::Variant parseValue(refhost::Session& session, const std::string& varia
   if (!session.findItem(variable, host::ItemKind::Variable))
     throw InputError("no variable named '" + variable + "'");
   return Reader(session, variable, text).read();
+}
+
+platform::Variant checkedValue(refhost::Session& session, const std::string& variable,
+                               const platform::Variant& value) {
+  if (value.type() == platform::VarType::String)
+    return parseValue(session, variable, value.asString());
+  if (!value.isNumeric() || value.type() == platform::VarType::Bool)
+    throw InputError(variableTitle(session, variable) + " cannot take " + value.describe());
+  // Seventeen significant digits give the same double back, so the number is checked as it is.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value.toDouble());
+  return parseValue(session, variable, text);
 }
 
 void checkEditable(refhost::Session& session, const std::string& variable) {

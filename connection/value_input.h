@@ -26,6 +26,12 @@ namespace connection {
 platform::Variant parseValue(refhost::Session& session, const std::string& variable,
                              std::string_view text);
 
+// A value held elsewhere (a configuration file, a values file) checked the same way: numbers
+// and texts as parseValue would read them (an enumeration by its value). The value as the host
+// holds it, or InputError.
+platform::Variant checkedValue(refhost::Session& session, const std::string& variable,
+                               const platform::Variant& value);
+
 // Refuses a variable a person may not change now: one the host does not hold, one whose
 // handling does not allow writing (a variable whose handling the driver leaves to the host is
 // writable), one that is not valid with the current values.

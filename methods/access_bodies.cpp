@@ -9,8 +9,8 @@ constexpr std::int32_t kLocked = 0;
 
 // The commands sent besides the variable write: the configuration-changed flag cleared, the
 // device reset.
-constexpr std::int32_t kResetChangedFlag = 38;
-constexpr std::int32_t kDeviceReset = 42;
+constexpr std::int32_t kResetChangedFlag = commands::numberOf("reset_configuration_change_flag");
+constexpr std::int32_t kDeviceReset = commands::numberOf("perform_master_reset");
 
 // The parameters written, by their number in variable_array_main (the index variable's value).
 constexpr std::int32_t kLockState =

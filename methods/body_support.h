@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/catalogue.h"
 #include "methods/bodies.h"
 #include "methods/catalogue.h"
 #include "model/name.h"
@@ -139,7 +140,8 @@ inline constexpr StatusAction kAbortOnCommErrors[] = {
 
 // How bodies write one device variable: command 145, whose transaction for variable_array_main
 // writes the element that variable_array_main_index selects.
-inline constexpr std::int32_t kWriteMemberOfVariableArray = 145;
+inline constexpr std::int32_t kWriteMemberOfVariableArray =
+    commands::numberOf("write_member_of_variable_array");
 inline constexpr std::int32_t kMainArrayTransaction =
     commands::transactionOf("variable_array_main").number;
 

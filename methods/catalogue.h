@@ -74,7 +74,7 @@ consteval Method transfer(std::string_view name, model::ArrayName array,
 }
 
 // The methods in registration order; texts are written as their language parts.
-constexpr Method kMethods[] = {
+inline constexpr Method kMethods[] = {
     labelled("loop_test",
              "Loop test"
              "|fr|Test boucle"

@@ -3,8 +3,8 @@
 namespace methods::bodies {
 namespace {
 
-// Command 40: enter or leave fixed current mode; the current 0 leaves it.
-constexpr std::int32_t kFixedCurrent = 40;
+// Enter or leave fixed current mode; the current 0 leaves it.
+constexpr std::int32_t kFixedCurrent = commands::numberOf("enter_exit_fixed_pv_current_mode");
 // Its warnings: the requested current was too large or too small.
 constexpr std::uint8_t kCurrentTooLarge = 3;
 constexpr std::uint8_t kCurrentTooSmall = 4;

@@ -9,6 +9,7 @@
 #include "connection/texts.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
+#include "tools/printable.h"
 
 namespace ddhost {
 
@@ -69,7 +70,7 @@ std::string shownValue(const refhost::Variable& variable, const Variant& value,
                        std::string_view language) {
   if (value.isEmpty()) return "(no value)";
   if (value.isNull()) return "(null)";
-  if (value.type() == VarType::String) return "\"" + value.asString() + "\"";
+  if (value.type() == VarType::String) return quotedPrintable(value.asString());
   if (!value.isNumeric()) return value.describe();
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();

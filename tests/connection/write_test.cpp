@@ -128,6 +128,17 @@ TEST(ValueInput, WorksOfflineOnTheHostsOwnValues) {
   EXPECT_EQ(connection::parseValue(rig.session, "date", "05/06/2024"),
             Variant::string("05/06/2024"));
   EXPECT_EQ(connection::parseValue(rig.session, "manu_gas_bubble", " 12.5 "), Variant::r4(12.5f));
+  // Values held elsewhere are checked the same way.
+  EXPECT_EQ(connection::checkedValue(rig.session, "manu_wipe_time", Variant::r8(60)),
+            Variant::i2(60));
+  EXPECT_EQ(connection::checkedValue(rig.session, "manu_gas_bubble", Variant::r8(0.1)),
+            Variant::r4(0.1f));
+  EXPECT_EQ(connection::checkedValue(rig.session, "date", Variant::string("2024-06-05")),
+            Variant::string("05/06/2024"));
+  EXPECT_THROW(connection::checkedValue(rig.session, "manu_wipe_time", Variant::i2(1000)),
+               connection::InputError);
+  EXPECT_THROW(connection::checkedValue(rig.session, "manu_mode", Variant::null()),
+               connection::InputError);
   EXPECT_NO_THROW(connection::checkEditable(rig.session, "manu_wipe_time"));
   EXPECT_THROW(connection::checkEditable(rig.session, "manu_relay_PID_Kp"), connection::InputError);
   // The validity follows the values the host holds.
