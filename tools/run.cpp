@@ -14,6 +14,7 @@
 #include "tools/command.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
 #include "tools/live_device.h"
 #include "tools/method_run.h"
 #include "tools/terminal_dialog.h"
@@ -65,8 +66,7 @@ int runRun(const ModuleOptions& module, const ValueOptions& valueOptions, const 
     const std::int32_t secret = deviceUnlockCode();
     const ChosenValues values = chooseValues(valueOptions);
     DeviceSession session(module, values, err);
-    if (!session.session().findItem(args.method, host::ItemKind::Method))
-      throw UsageError("no method named '" + args.method + "'");
+    requireItem(session.session(), args.method, host::ItemKind::Method);
     session.session().recorder().hideNumber(secret);
 
     LiveDevice live(session, device, values, err);
@@ -159,7 +159,8 @@ class RunCommand : public Command {
     CLI::App* command = app.add_subcommand(
         "run",
         "Run a method against the device: interactive on a terminal, scripted with --answers; "
-        "exit 0 when it ended normally, 3 when it was aborted, 1 on a host or link failure");
+        "exit 0 when it ended normally, 3 when it was aborted, 1 on a host or link failure, 2 "
+        "for bad usage or answers that do not fit");
     command->add_option("METHOD", args_.method, "The method to run")->required();
     command->add_option("--answers", args_.answers,
                         "JSON list of answers used in order: an option's number or text, a "
