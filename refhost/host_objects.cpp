@@ -39,7 +39,8 @@ Ref<host::IMethodBuiltins> ComponentModel::CreateMethodContext(const Ref<host::I
   return call(
       "IComponentModel", "CreateMethodContext",
       [&] {
-        Ref<MethodBuiltins> context = platform::make<MethodBuiltins>(items_, method, name, script_);
+        Ref<MethodBuiltins> context =
+            platform::make<MethodBuiltins>(items_, method, name, script_, host_);
         contexts_.push_back(context);
         return Ref<host::IMethodBuiltins>(context);
       },

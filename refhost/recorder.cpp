@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <iterator>
@@ -121,6 +122,8 @@ std::string TraceValue::format() const {
       return text + " " + quoted(refName) + "/" + std::to_string(refKind);
     case Kind::Nothing:
       return "Nothing";
+    case Kind::Hidden:
+      return "****";
     case Kind::List: {
       std::string out = "[";
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -279,20 +282,33 @@ TraceValue CallRecorder::value(const std::string& text) {
   return v;
 }
 
+TraceValue CallRecorder::wholeNumber(std::int64_t n) {
+  if (std::find(hidden_.begin(), hidden_.end(), n) == hidden_.end())
+    return refhost::number(std::to_string(n));
+  TraceValue v;
+  v.kind = TraceValue::Kind::Hidden;
+  return v;
+}
+
 TraceValue CallRecorder::value(std::int32_t n) {
-  return number(std::to_string(n));
+  return wholeNumber(std::int64_t{n});
 }
 TraceValue CallRecorder::value(std::int16_t n) {
-  return number(std::to_string(n));
+  return wholeNumber(std::int64_t{n});
 }
 TraceValue CallRecorder::value(std::uint8_t n) {
-  return number(std::to_string(n));
+  return wholeNumber(std::int64_t{n});
 }
 TraceValue CallRecorder::value(float n) {
-  return number(formatFloat(n));
+  return refhost::number(formatFloat(n));
 }
 
 TraceValue CallRecorder::value(const Variant& variant) {
+  if (variant.isNumeric() && variant.toDouble() == std::floor(variant.toDouble()) &&
+      std::abs(variant.toDouble()) < 1e15) {
+    TraceValue masked = wholeNumber(static_cast<std::int64_t>(variant.toDouble()));
+    if (masked.kind == TraceValue::Kind::Hidden) return masked;
+  }
   TraceValue v;
   v.kind = TraceValue::Kind::Variant;
   v.variant = variant;

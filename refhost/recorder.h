@@ -29,9 +29,9 @@ using platform::Variant;
 //   String   "text" with JSON escapes        Number   -1, 254, 0.5
 //   Variant  as Variant::describe(): i2 6    Object   IVariable#48
 //   ItemRef  IItemRef#97 "manu_mode"/0       Nothing  Nothing
-//   List     [3, 7]  (identifier lists)
+//   List     [3, 7]  (identifier lists)       Hidden   **** (a secret the host hides)
 struct TraceValue {
-  enum class Kind { String, Number, Variant, Object, ItemRef, Nothing, List };
+  enum class Kind { String, Number, Variant, Object, ItemRef, Nothing, List, Hidden };
 
   Kind kind = Kind::Nothing;
   // String: the string. Number: the number written as a JSON number. Object and ItemRef: the
@@ -95,6 +95,10 @@ class CallRecorder {
 
   const std::vector<TraceCall>& calls() const noexcept { return calls_; }
   std::vector<std::string> lines() const;
+
+  // A number recorded as Hidden from now on wherever it stands (an argument, a result, a
+  // variant's value): a secret such as an access code never reaches a recording.
+  void hideNumber(std::int64_t secret) { hidden_.push_back(secret); }
 
   // The recorder that records calls on this thread now, or nullptr.
   static CallRecorder* active() noexcept;
@@ -176,7 +180,10 @@ class CallRecorder {
   int numberOf(const Unknown* foreign);
   void viewCollection(const platform::Collection& collection, int number);
 
+  TraceValue wholeNumber(std::int64_t n);
+
   std::vector<TraceCall> calls_;
+  std::vector<std::int64_t> hidden_;
   int nextNumber_ = 1;
   std::unordered_map<std::uint64_t, int> numbers_;
   // Objects that are not reference-host objects are kept alive while numbered, so that their

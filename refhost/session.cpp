@@ -221,6 +221,10 @@ MethodScript& Session::methodScript() {
   return state_->model->methodScript();
 }
 
+void Session::setMethodHost(std::shared_ptr<MethodHost> host) {
+  state_->model->setMethodHost(std::move(host));
+}
+
 CallRecorder& Session::recorder() {
   return state_->recorder;
 }
