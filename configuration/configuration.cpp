@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "connection/texts.h"
+#include "platform/unlock_code.h"
 #include "refhost/objects.h"
 #include "refhost/recorder.h"
 
@@ -14,7 +15,7 @@ namespace {
 using platform::Variant;
 using platform::VarType;
 
-const char* const kLockVariable = "manu_alarm_enable_code";
+const char* const kLockVariable = platform::kUnlockCodeVariable;
 
 bool whole(const Variant& v) {
   switch (v.type()) {

@@ -8,13 +8,14 @@
 #include "connection/errors.h"
 #include "connection/value_input.h"
 #include "hart/status.h"
+#include "platform/unlock_code.h"
 
 namespace configuration {
 namespace {
 
 using platform::Variant;
 
-const char* const kLockVariable = "manu_alarm_enable_code";
+const char* const kLockVariable = platform::kUnlockCodeVariable;
 
 std::vector<std::string> namesOf(const PlannedWrite& step) {
   std::vector<std::string> out;

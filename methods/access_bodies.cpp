@@ -1,10 +1,10 @@
 #include "methods/body_support.h"
-#include "methods/unlock_code.h"
+#include "platform/unlock_code.h"
 
 namespace methods::bodies {
 namespace {
 
-// The lock state that closes the device's configuration; unlockCode() opens it.
+// The lock state that closes the device's configuration; the unlock code opens it.
 constexpr std::int32_t kLocked = 0;
 
 // The commands sent besides the variable write: the configuration-changed flag cleared, the
@@ -40,7 +40,7 @@ using AccessBody = Body<kAccessLocals>;
 // body is to return.
 bool accessGranted(AccessBody& body) {
   body.integer<"rc">() = body.getLocalVarValue(kCodePrompt, body.integer<"iCode">());
-  if (body.integer<"rc">() != 0 || body.integer<"iCode">() != unlockCode()) {
+  if (body.integer<"rc">() != 0 || body.integer<"iCode">() != platform::deviceUnlockCode()) {
     body.integer<"rc">() = body.acknowledge(kWrongCode);
     return false;
   }
@@ -74,7 +74,7 @@ void meth_access_device(const Run& run, const Method&) {
   AccessBody body(run);
   body.statusHandling(kIgnoreStatusAndCommErrors);
   if (!accessGranted(body)) return;
-  writeLockState(body, unlockCode());
+  writeLockState(body, platform::deviceUnlockCode());
 }
 
 void meth_protect_device(const Run& run, const Method&) {
@@ -111,7 +111,7 @@ void meth_general_reset(const Run& run, const Method&) {
 void meth_abort_reset(const Run& run, const Method&) {
   Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatus);
-  writeLockState(body, unlockCode());
+  writeLockState(body, platform::deviceUnlockCode());
 }
 
 void reset_changed_flag(const Run& run, const Method&) {

@@ -27,7 +27,7 @@ namespace {
 constexpr int kOperationWrite = 1;
 constexpr int kClassMiscWarning = 1;
 constexpr int kClassDataEntryWarning = 2;
-constexpr const char* kLockVariable = "manu_alarm_enable_code";
+constexpr const char* kLockVariable = platform::kUnlockCodeVariable;
 constexpr const char* kResetVariable = "manu_reset_device";
 constexpr const char* kModeVariable = "manu_mode";
 

@@ -9,6 +9,7 @@
 
 #include "hart/bytes.h"
 #include "host/data_model.h"
+#include "platform/unlock_code.h"
 #include "platform/variant.h"
 #include "simulator/faults.h"
 #include "transport/transport.h"
@@ -27,7 +28,7 @@ struct Options {
   // operating mode, while the device restarts.
   int silenceAfterReset = 3;
   // The code that opens the device's configuration (manu_alarm_enable_code); 0 locks it.
-  std::int32_t unlockCode = 2457;
+  std::int32_t unlockCode = platform::kDefaultUnlockCode;
   // The device powers up with its configuration open unless told otherwise.
   bool startLocked = false;
   Faults faults;

@@ -7,10 +7,10 @@
 
 #include "configuration/download.h"
 #include "connection/value_input.h"
+#include "platform/unlock_code.h"
 #include "tools/config_file.h"
 #include "tools/config_verbs.h"
 #include "tools/errors.h"
-#include "tools/unlock_code.h"
 
 namespace ddhost {
 namespace {
@@ -124,9 +124,7 @@ class ConfigDownloadCommand : public Command {
 
   int run(std::ostream& out, std::ostream& err) override {
     const configuration::Configuration file = loadConfiguration(file_);
-    return withDevice([&] {
-      const ChosenValues values = chooseValues(values_.options());
-      DeviceSession session(global_->moduleOptions(), values, err);
+    const auto forThisDevice = [&](DeviceSession& session) {
       const connection::DriverIdentity driver = connection::driverIdentity(session.information());
       if (const std::optional<std::string> mismatch = configuration::headerMismatch(file, driver)) {
         if (!device_.force)
@@ -134,7 +132,8 @@ class ConfigDownloadCommand : public Command {
                            "; --force downloads it anyway");
         err << "ddhost: warning: " << file_ << ": " << *mismatch << "\n";
       }
-      LiveDevice live(session, device_, values, err);
+    };
+    const auto download = [&](DeviceSession& session, LiveDevice& live) {
       const connection::ReadReport upload = live.device().upload(progressBar(err));
       noteUnknown(upload, err);
       const DownloadPlan plan = configuration::planDownload(live.device(), file, shownWithUnit());
@@ -151,7 +150,7 @@ class ConfigDownloadCommand : public Command {
         }
       }
       configuration::DownloadOptions options;
-      options.accessCode = deviceUnlockCode();
+      options.accessCode = platform::deviceUnlockCode();
       options.resetChangedFlag = resetFlag_;
       const DownloadReport report =
           configuration::runDownload(live.device(), plan, options, progressBar(err));
@@ -163,7 +162,9 @@ class ConfigDownloadCommand : public Command {
       if (report.changedFlagReset && !report.changedFlagReset->done()) return kExitFailure;
       out << "download complete\n";
       return kExitOk;
-    });
+    };
+    return onDevice(global_->moduleOptions(), values_.options(), device_, err, forThisDevice,
+                    download);
   }
 
  private:

@@ -24,10 +24,7 @@ class ConfigSaveCommand : public Command {
   }
 
   int run(std::ostream& out, std::ostream& err) override {
-    return withDevice([&] {
-      const ChosenValues values = chooseValues(values_.options());
-      DeviceSession session(global_->moduleOptions(), values, err);
-      LiveDevice live(session, device_, values, err);
+    const auto save = [&](DeviceSession& session, LiveDevice& live) {
       const configuration::Configuration saved = uploadConfiguration(session, live, err);
       saveConfiguration(saved, file_, out);
       std::ostream& note = file_ == "-" ? err : out;
@@ -37,7 +34,8 @@ class ConfigSaveCommand : public Command {
         note << saved.unknown.size()
              << " variables stayed unknown; the file lists them with the reasons\n";
       return kExitOk;
-    });
+    };
+    return onDevice(global_->moduleOptions(), values_.options(), device_, err, save);
   }
 
  private:

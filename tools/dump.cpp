@@ -6,6 +6,7 @@
 #include "tools/device_session.h"
 #include "tools/errors.h"
 #include "tools/live_device.h"
+#include "tools/value_text.h"
 
 namespace ddhost {
 
@@ -86,7 +87,7 @@ Json dumpDocument(refhost::Session& session, const ValueSet& applied, std::ostre
   }
 
   Json values = Json::object();
-  for (const auto& [name, value] : applied.entries()) values[name] = plainValue(value);
+  for (const auto& [name, value] : applied.entries()) values[name] = exportedValue(name, value);
 
   Json document;
   document["values"] = std::move(values);
@@ -133,10 +134,7 @@ ValueSet heldValues(refhost::Session& session) {
 // The dump with the device's values, read with one upload; `values` lists what the host holds.
 int runDumpOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
                   const DeviceArgs& args, bool json, std::ostream& out, std::ostream& err) {
-  return withDevice([&] {
-    ChosenValues values = chooseValues(valueOptions);
-    DeviceSession device(module, values, err);
-    LiveDevice live(device, args, values, err);
+  return onDevice(module, valueOptions, args, err, [&](DeviceSession& device, LiveDevice& live) {
     noteUnknown(live.device().upload(progressBar(err)), err);
     Json document = dumpDocument(device.session(), heldValues(device.session()), err);
     if (json) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "platform/unlock_code.h"
 #include "tools/errors.h"
-#include "tools/unlock_code.h"
 
 namespace ddhost {
 namespace {
@@ -50,7 +50,7 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
   connection::DeviceLink::Simulated simulated;
   simulated.driver = session.session().driver();
   simulated.values = values.values.entries();
-  simulated.options.unlockCode = deviceUnlockCode();
+  simulated.options.unlockCode = platform::deviceUnlockCode();
   link_ = std::make_unique<connection::DeviceLink>(
       url, simulated, std::max(timeout, transport::Milliseconds(1000)));
 
@@ -79,6 +79,23 @@ int withDevice(const std::function<int()>& body) {
   } catch (const connection::WrongDeviceError& e) {
     throw connection::DeviceError(std::string(e.what()) + "; --force connects anyway");
   }
+}
+
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const std::function<void(DeviceSession&)>& beforeConnecting,
+             const OnDevice& body) {
+  return withDevice([&] {
+    const ChosenValues values = chooseValues(valueOptions);
+    DeviceSession session(module, values, err);
+    if (beforeConnecting) beforeConnecting(session);
+    LiveDevice live(session, args, values, err);
+    return body(session, live);
+  });
+}
+
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const OnDevice& body) {
+  return onDevice(module, valueOptions, args, err, {}, body);
 }
 
 void noteUnknown(const connection::ReadReport& report, std::ostream& err) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -52,6 +53,16 @@ class LiveDevice {
 // Runs `body`, turning refused input into UsageError (exit 2) and naming --force for a device
 // of another type.
 int withDevice(const std::function<int()>& body);
+
+// A command's work on the device, inside withDevice: the chosen values, the driver's session
+// holding them, then the connected device. `beforeConnecting` checks what the person typed
+// against the session before anything goes on the wire.
+using OnDevice = std::function<int(DeviceSession&, LiveDevice&)>;
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const std::function<void(DeviceSession&)>& beforeConnecting,
+             const OnDevice& body);
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const OnDevice& body);
 
 // One line on `err` when values stayed unknown after an upload.
 void noteUnknown(const connection::ReadReport& report, std::ostream& err);

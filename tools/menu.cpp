@@ -182,10 +182,7 @@ namespace {
 int runMenuOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
                   const DeviceArgs& args, const std::string& menu, bool names, std::ostream& out,
                   std::ostream& err) {
-  return withDevice([&] {
-    ChosenValues values = chooseValues(valueOptions);
-    DeviceSession device(module, values, err);
-    LiveDevice live(device, args, values, err);
+  return onDevice(module, valueOptions, args, err, [&](DeviceSession& device, LiveDevice& live) {
     noteUnknown(live.device().upload(progressBar(err)), err);
     return writeMenu(device.session(), menu, names, out);
   });

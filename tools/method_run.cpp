@@ -22,7 +22,6 @@ using refhost::MethodPrompt;
 using refhost::SendOutcome;
 using refhost::UserEntry;
 
-constexpr const char* kHidden = "****";
 // A device that leaves this many sends in a row unanswered is gone: the waiting loops would
 // spin for ever, so the run fails instead.
 constexpr int kSilentSendsLimit = 10;
@@ -127,7 +126,7 @@ RunHost::RunHost(refhost::Session& session, connection::ConnectedDevice* device,
 std::string RunHost::shown(const std::string& variable, const platform::Variant& value,
                            bool withUnit) {
   CallRecorder::Pause pause;
-  if (value.isNumeric() && value.toDouble() == secret_) return kHidden;
+  if (value.isNumeric() && value.toDouble() == secret_) return kHiddenValue;
   const host::Ref<host::IItem> item = session_.findItem(variable, host::ItemKind::Variable);
   const auto* own = item ? refhost::impl<refhost::Variable>(item->AsVariable()) : nullptr;
   if (!own) return value.describe();
@@ -151,7 +150,7 @@ std::string RunHost::text(const MethodPrompt& prompt) {
     if (!variable.empty()) {
       const platform::Variant current = session_.value(variable);
       value = shown(variable, current, false);
-      if (value != kHidden) unit = unitOf(variable);
+      if (value != kHiddenValue) unit = unitOf(variable);
     }
     for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at)) {
       // A prompt that names the unit itself after the value ("%0 mA") keeps it once.
@@ -266,7 +265,7 @@ UserEntry RunHost::localVarValue(const MethodPrompt& prompt, std::int32_t) {
   log_.add({{"event", "value"},
             {"method", prompt.method},
             {"prompt", question.prompt},
-            {"answer", entered ? Json(entered->value ? kHidden : "(unchanged)") : Json(nullptr)}});
+            {"answer", entered ? Json(entered->value ? kHiddenValue : "(unchanged)") : Json(nullptr)}});
   if (!entered) {
     cancelled(prompt.method, "a value entry");
     return UserEntry{refhost::kCancelled, std::nullopt, true};

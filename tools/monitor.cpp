@@ -89,10 +89,7 @@ struct MonitorArgs {
 int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
                const DeviceArgs& args, const MonitorArgs& monitor, std::ostream& out,
                std::ostream& err) {
-  return withDevice([&] {
-    const ChosenValues values = chooseValues(valueOptions);
-    DeviceSession session(module, values, err);
-    LiveDevice live(session, args, values, err);
+  return onDevice(module, valueOptions, args, err, [&](DeviceSession& session, LiveDevice& live) {
     connection::ConnectedDevice& device = live.device();
     // The measured values first, then the status bytes (the diagnostic ones); the response
     // code tells of the last transaction, not of the device.

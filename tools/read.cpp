@@ -15,12 +15,11 @@ namespace {
 int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
             const std::vector<std::string>& names, bool json, std::ostream& out,
             std::ostream& err) {
-  return withDevice([&] {
-    const ChosenValues values = chooseValues(valueOptions);
-    DeviceSession session(module, values, err);
+  const auto known = [&](DeviceSession& session) {
     for (const std::string& name : names)
       requireItem(session.session(), name, host::ItemKind::Variable);
-    LiveDevice live(session, args, values, err);
+  };
+  const auto show = [&](DeviceSession& session, LiveDevice& live) {
     const connection::ReadReport report = names.empty()
                                               ? live.device().upload(progressBar(err))
                                               : live.device().read(names, progressBar(err));
@@ -32,7 +31,7 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
     if (json) {
       Json document = Json::object();
       for (const std::string& name : shown)
-        document[name] = plainValue(session.session().value(name));
+        document[name] = exportedValue(name, session.session().value(name));
       out << document.dump(2) << "\n";
     } else {
       for (const std::string& name : shown) out << variableLine(session.session(), name) << "\n";
@@ -40,7 +39,8 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
     for (const auto& [name, why] : report.unknown)
       err << "ddhost: " << name << " stayed unknown: " << why << "\n";
     return kExitOk;
-  });
+  };
+  return onDevice(module, valueOptions, args, err, known, show);
 }
 
 class ReadCommand : public Command {

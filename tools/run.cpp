@@ -10,6 +10,7 @@
 
 #include "connection/connected_device.h"
 #include "connection/value_input.h"
+#include "platform/unlock_code.h"
 #include "tools/answers_dialog.h"
 #include "tools/command.h"
 #include "tools/device_session.h"
@@ -18,7 +19,6 @@
 #include "tools/live_device.h"
 #include "tools/method_run.h"
 #include "tools/terminal_dialog.h"
-#include "tools/unlock_code.h"
 
 namespace ddhost {
 namespace {
@@ -61,15 +61,13 @@ void writeTranscript(const std::string& path, const Json& document) {
 
 int runRun(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& device,
            const RunArgs& args, std::ostream& out, std::ostream& err) {
-  return withDevice([&] {
-    std::unique_ptr<MethodDialog> dialog = chooseDialog(args, out);
-    const std::int32_t secret = deviceUnlockCode();
-    const ChosenValues values = chooseValues(valueOptions);
-    DeviceSession session(module, values, err);
+  std::unique_ptr<MethodDialog> dialog = chooseDialog(args, out);
+  const std::int32_t secret = platform::deviceUnlockCode();
+  const auto known = [&](DeviceSession& session) {
     requireItem(session.session(), args.method, host::ItemKind::Method);
     session.session().recorder().hideNumber(secret);
-
-    LiveDevice live(session, device, values, err);
+  };
+  const auto run = [&](DeviceSession& session, LiveDevice& live) {
     live.device().upload(progressBar(err));
     const Snapshot before = configuration(live);
     Snapshot heldBefore;
@@ -149,7 +147,8 @@ int runRun(const ModuleOptions& module, const ValueOptions& valueOptions, const 
     }
     if (ending.exitCode == kExitFailure) err << "ddhost: " << ending.reason << "\n";
     return ending.exitCode;
-  });
+  };
+  return onDevice(module, valueOptions, device, err, known, run);
 }
 
 class RunCommand : public Command {

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "hart/frame.h"
+#include "platform/unlock_code.h"
 #include "simulator/transmitter.h"
 #include "tools/command.h"
 #include "tools/device_session.h"
 #include "tools/driver_source.h"
 #include "tools/errors.h"
-#include "tools/unlock_code.h"
 #include "transport/hart_ip_server.h"
 
 namespace ddhost {
@@ -77,7 +77,7 @@ int runServe(const ModuleOptions& module, const ValueOptions& values, const Serv
                      serve.listen + "\"");
   simulator::Options options;
   options.seed = serve.seed;
-  options.unlockCode = deviceUnlockCode();
+  options.unlockCode = platform::deviceUnlockCode();
   if (!serve.faults.empty()) options.faults = loadFaults(serve.faults);
   const ChosenValues chosen = chooseValues(values);
   LoadedDriver driver = loadDriver(module);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/unlock_code.h"
 #include "refhost/session.h"
 #include "tools/answers_dialog.h"
 #include "tools/command.h"
@@ -15,7 +16,6 @@
 #include "tools/live_device.h"
 #include "tools/method_run.h"
 #include "tools/printable.h"
-#include "tools/unlock_code.h"
 
 namespace ddhost {
 
@@ -344,7 +344,7 @@ int runMethodTrace(const ModuleOptions& module, const ValueOptions& valueOptions
       throw UsageError("no write-as-one relation named " + quotedPrintable(name) +
                        "; the driver describes no write-as-one relations");
     if (!runsMethod) return writeTrace(device.session(), operation, name, json, out);
-    const std::int32_t secret = deviceUnlockCode();
+    const std::int32_t secret = platform::deviceUnlockCode();
     device.session().recorder().hideNumber(secret);
     std::optional<LiveDevice> live;
     if (method.device.given()) {

@@ -10,6 +10,7 @@
 #include "tools/device_session.h"
 #include "tools/errors.h"
 #include "tools/live_device.h"
+#include "tools/value_text.h"
 
 namespace ddhost {
 namespace {
@@ -148,7 +149,7 @@ int runUpload(const ModuleOptions& module, const ValueOptions& valueOptions, con
     if (upload.json) {
       Json stored = Json::object();
       for (const std::string& name : report.stored)
-        stored[name] = plainValue(session.session().value(name));
+        stored[name] = exportedValue(name, session.session().value(name));
       Json unknown = Json::object();
       for (const auto& [name, why] : report.unknown) unknown[name] = why;
       out << Json{{"transactions", report.transactions},

@@ -7,6 +7,7 @@
 
 #include "connection/dependencies.h"
 #include "connection/texts.h"
+#include "platform/unlock_code.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
 #include "tools/printable.h"
@@ -51,6 +52,14 @@ std::string formatNumber(double value, std::string format) {
 
 }  // namespace
 
+bool isHiddenValue(std::string_view variable, const Variant& value) {
+  return variable == platform::kUnlockCodeVariable && value.isNumeric() && value.toDouble() != 0;
+}
+
+Json exportedValue(std::string_view variable, const Variant& value) {
+  return isHiddenValue(variable, value) ? Json(kHiddenValue) : plainValue(value);
+}
+
 std::string inLanguage(std::string_view text, std::string_view language) {
   const std::vector<connection::TextSegment> segments = connection::textSegments(text);
   for (const connection::TextSegment& segment : segments)
@@ -69,6 +78,8 @@ std::string shownText(const std::optional<std::string>& text, std::string_view l
 std::string shownValue(const refhost::Variable& variable, const Variant& value,
                        std::string_view language) {
   if (value.isEmpty()) return "(no value)";
+  if (variable.itemRef() && isHiddenValue(refhost::refState(variable.itemRef()).first, value))
+    return kHiddenValue;
   if (value.isNull()) return "(null)";
   if (value.type() == VarType::String) return quotedPrintable(value.asString());
   if (!value.isNumeric()) return value.describe();

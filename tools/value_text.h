@@ -6,13 +6,25 @@
 #include "platform/variant.h"
 #include "refhost/objects.h"
 #include "refhost/session.h"
+#include "tools/describe.h"
 
 namespace ddhost {
 
+// What ddhost shows and writes in place of the unlock code.
+inline constexpr const char* kHiddenValue = "****";
+
+// Whether a value of this variable is the unlock code: any value of the lock variable but 0
+// (locked), since it holds the code while the device is open, whatever code the device has.
+bool isHiddenValue(std::string_view variable, const platform::Variant& value);
+
+// A variable's value in ddhost's JSON: plainValue, but "****" where it is the unlock code.
+Json exportedValue(std::string_view variable, const platform::Variant& value);
+
 // A value as a host shows it beside the variable's label: enumerations by their description,
 // bit enumerations with the descriptions of their bits, numbers through the display format,
-// texts in quotes; "(no value)" and "(null)" for the empty and the null value. The variable's
-// type as last computed decides. Texts in the default language, or in `language` ("de").
+// texts in quotes; "(no value)" and "(null)" for the empty and the null value; "****" for the
+// unlock code. The variable's type as last computed decides. Texts in the default language, or
+// in `language` ("de").
 std::string shownValue(const refhost::Variable& variable, const platform::Variant& value,
                        std::string_view language = {});
 

@@ -15,11 +15,10 @@ namespace {
 int runWrite(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
              const std::string& name, const std::string& text, std::ostream& out,
              std::ostream& err) {
-  return withDevice([&] {
-    const ChosenValues values = chooseValues(valueOptions);
-    DeviceSession session(module, values, err);
+  const auto known = [&](DeviceSession& session) {
     requireItem(session.session(), name, host::ItemKind::Variable);
-    LiveDevice live(session, args, values, err);
+  };
+  const auto write = [&](DeviceSession& session, LiveDevice& live) {
     const connection::WriteReport report = live.device().write(name, text);
     if (!report.sent.accepted) {
       err << "ddhost: the device refused the write of " << name << " with " << report.route
@@ -42,7 +41,8 @@ int runWrite(const ModuleOptions& module, const ValueOptions& valueOptions, cons
       }
     }
     return kExitOk;
-  });
+  };
+  return onDevice(module, valueOptions, args, err, known, write);
 }
 
 class WriteCommand : public Command {

@@ -9,31 +9,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tools/commands.h"
+#include "tests/support/ddhost_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Outcome = ddhost_test::Result;
+using ddhost_test::has;
 
-Outcome ddhost(std::vector<std::string> args) {
-  args.insert(args.begin(), "ddhost");
-  args.insert(args.end(), {"--module", TARN_DRIVER_MODULE});
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out, err;
-  const int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+Outcome ddhost(const std::vector<std::string>& args) {
+  return ddhost_test::ddhost(args, {"--module", ddhost_test::kModule});
 }
 
 class ConfigCli : public testing::Test {

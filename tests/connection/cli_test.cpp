@@ -2,46 +2,26 @@
 // HART-IP on loopback, started and stopped by the test.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
-#include "tools/commands.h"
-
-extern char** environ;
+#include "tests/support/ddhost_run.h"
+#include "tests/support/ddhost_serve.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-const std::string kModule = TARN_DRIVER_MODULE;
+using ddhost_test::Served;
+using Outcome = ddhost_test::Result;
+using ddhost_test::has;
+using ddhost_test::kModule;
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome ddhost(std::vector<std::string> args) {
-  args.insert(args.begin(), "ddhost");
-  args.insert(args.end(), {"--module", kModule, "--timeout", "1"});
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out, err;
-  const int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+Outcome ddhost(const std::vector<std::string>& args) {
+  return ddhost_test::ddhost(args, {"--module", kModule, "--timeout", "1"});
 }
 
 TEST(DdhostOnline, CommandsAgainstTheSimulatedTransmitter) {
@@ -141,65 +121,13 @@ TEST(DdhostOnline, CommandsAgainstTheSimulatedTransmitter) {
   EXPECT_EQ(Json::parse(json.out), Json({{"tag", "TURB-101"}, {"manu_mode", 0}}));
 }
 
-// An output stream that refuses every byte.
-class FullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 // Monitoring without end into output nobody receives stops at the first reading it cannot write.
 TEST(DdhostOnline, MonitorStopsWhenItsOutputCannotBeWritten) {
-  const std::vector<std::string> args = {"ddhost", "monitor",  "--device", "sim",     "--count",
-                                         "0",      "--interval", "0",      "--module", kModule};
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  FullBuffer full;
-  std::ostream out(&full);
-  std::ostringstream err;
-  EXPECT_EQ(ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1);
-  EXPECT_TRUE(has(err.str(), "ddhost: cannot write the output")) << err.str();
+  const Outcome run = ddhost_test::ddhostIntoFullOutput(
+      {"monitor", "--device", "sim", "--count", "0", "--interval", "0", "--module", kModule});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(has(run.err, "ddhost: cannot write the output")) << run.err;
 }
-
-// `ddhost serve` in its own process, on a free port of loopback; stopped with Ctrl-C.
-class Served {
- public:
-  Served() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
-    if (posix_spawn(&pid_, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-      pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    lines_ = fdopen(out[0], "r");
-    char line[512] = {};
-    if (pid_ == 0 || !fgets(line, sizeof line, lines_)) return;
-    const std::string first(line);
-    const std::size_t at = first.find("127.0.0.1:");
-    if (at != std::string::npos) port_ = std::stoi(first.substr(at + 10));
-  }
-  ~Served() {
-    if (pid_ > 0) {
-      kill(pid_, SIGINT);
-      int status = 0;
-      for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) != pid_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (waitpid(pid_, &status, WNOHANG) == 0) kill(pid_, SIGKILL), waitpid(pid_, &status, 0);
-    }
-    if (lines_) fclose(lines_);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = 0;
-  FILE* lines_ = nullptr;
-  int port_ = 0;
-};
 
 TEST(DdhostOnline, MenuReadAndWriteOverHartIpAgainstDdhostServe) {
   Served served;

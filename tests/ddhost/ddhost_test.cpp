@@ -11,7 +11,7 @@
 #include "menus/catalogue.h"
 #include "methods/catalogue.h"
 #include "relations/catalogue.h"
-#include "tests/ddhost/ddhost_run.h"
+#include "tests/support/ddhost_run.h"
 #include "tools/commands.h"
 #include "tools/values.h"
 #include "variables/catalogue.h"

@@ -9,7 +9,7 @@
 #include <streambuf>
 
 #include "platform/server_registry.h"
-#include "tests/ddhost/ddhost_run.h"
+#include "tests/support/ddhost_run.h"
 
 namespace {
 
@@ -123,26 +123,14 @@ TEST_F(DdhostFiles, AModuleThatIsGoneCanBeUnregistered) {
   EXPECT_NE(again.err.find("nothing of it is registered"), std::string::npos) << again.err;
 }
 
-// An output stream that refuses every byte.
-class FullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 TEST(DdhostOutput, OutputThatCannotBeWrittenFailsTheCommand) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"ddhost", "dump", "--json", "--module", kModule},
-           {"ddhost", "--help"},
+           {"dump", "--json", "--module", kModule},
+           {"--help"},
        }) {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    FullBuffer full;
-    std::ostream out(&full);
-    std::ostringstream err;
-    EXPECT_EQ(ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1)
-        << args[1];
-    EXPECT_NE(err.str().find("ddhost: cannot write the output"), std::string::npos) << err.str();
+    const Result run = ddhost_test::ddhostIntoFullOutput(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_NE(run.err.find("ddhost: cannot write the output"), std::string::npos) << run.err;
   }
 }
 

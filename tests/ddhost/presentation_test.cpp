@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/ddhost/ddhost_run.h"
+#include "tests/support/ddhost_run.h"
 
 namespace {
 

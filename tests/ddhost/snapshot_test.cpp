@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "refhost/session.h"
-#include "tools/commands.h"
+#include "tests/support/ddhost_run.h"
 #include "tools/device_session.h"
 #include "tools/trace.h"
 
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using host::ItemKind;
 
-const std::string kModule = TARN_DRIVER_MODULE;
+using ddhost_test::kModule;
 
 fs::path snapshotDir() {
   return fs::path(__FILE__).parent_path() / "snapshots";
@@ -173,14 +173,11 @@ std::unique_ptr<ddhost::DeviceSession> newSession(const Configuration& c) {
 // Dumps
 
 std::string runDump(const Configuration& c) {
-  std::vector<std::string> args = {"ddhost", "dump", "--json", "--module", kModule};
+  std::vector<std::string> args = {"dump", "--json", "--module", kModule};
   for (const std::string& arg : valueArguments(c)) args.push_back(arg);
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out, err;
-  const int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  EXPECT_EQ(code, 0) << err.str();
-  return out.str();
+  const ddhost_test::Result run = ddhost_test::ddhost(args);
+  EXPECT_EQ(run.code, 0) << run.err;
+  return run.out;
 }
 
 std::string render(const Json& document) {

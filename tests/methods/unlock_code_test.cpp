@@ -1,4 +1,4 @@
-#include "methods/unlock_code.h"
+#include "platform/unlock_code.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@ using platform::Variant;
 class UnlockSetting {
  public:
   explicit UnlockSetting(std::optional<std::string> value) {
-    if (const char* old = std::getenv(methods::kUnlockCodeSetting)) saved_ = old;
+    if (const char* old = std::getenv(platform::kUnlockCodeSetting)) saved_ = old;
     if (value)
-      ::setenv(methods::kUnlockCodeSetting, value->c_str(), 1);
+      ::setenv(platform::kUnlockCodeSetting, value->c_str(), 1);
     else
-      ::unsetenv(methods::kUnlockCodeSetting);
+      ::unsetenv(platform::kUnlockCodeSetting);
   }
   ~UnlockSetting() {
     if (saved_)
-      ::setenv(methods::kUnlockCodeSetting, saved_->c_str(), 1);
+      ::setenv(platform::kUnlockCodeSetting, saved_->c_str(), 1);
     else
-      ::unsetenv(methods::kUnlockCodeSetting);
+      ::unsetenv(platform::kUnlockCodeSetting);
   }
 
  private:
@@ -40,17 +40,17 @@ TEST(UnlockCode, ComesFromTheSettingOrTheDefault) {
     std::optional<std::string> setting;
     std::int32_t code;
   } cases[] = {
-      {std::nullopt, methods::kDefaultUnlockCode}, {"1234", 1234}, {"0", 0}, {"65535", 65535}};
+      {std::nullopt, platform::kDefaultUnlockCode}, {"1234", 1234}, {"0", 0}, {"65535", 65535}};
   for (const auto& c : cases) {
     UnlockSetting setting(c.setting);
-    EXPECT_EQ(methods::unlockCode(), c.code) << c.setting.value_or("(unset)");
+    EXPECT_EQ(platform::deviceUnlockCode(), c.code) << c.setting.value_or("(unset)");
   }
 }
 
 TEST(UnlockCode, AMalformedSettingIsAnError) {
   for (const char* bad : {"", "abc", "-1", "65536", "12x", " 12", "1.5"}) {
     UnlockSetting setting{std::string(bad)};
-    EXPECT_THROW(methods::unlockCode(), platform::AutomationError) << '"' << bad << '"';
+    EXPECT_THROW(platform::deviceUnlockCode(), platform::AutomationError) << '"' << bad << '"';
   }
 }
 
@@ -58,7 +58,7 @@ class UnlockSettingRun : public MethodRunTest {};
 
 TEST_F(UnlockSettingRun, TheAccessMethodComparesAndWritesTheConfiguredCode) {
   UnlockSetting setting(std::string("4711"));
-  script().localValues = {{0, Variant::i4(methods::kDefaultUnlockCode)}, {0, Variant::i4(4711)}};
+  script().localValues = {{0, Variant::i4(platform::kDefaultUnlockCode)}, {0, Variant::i4(4711)}};
 
   const Lines refused = builtinCalls(run("meth_access_device"), {"Acknowledge", "AssignInt"});
   EXPECT_EQ(refused, (Lines{"CreateMethodContext(#, \"meth_access_device\")",

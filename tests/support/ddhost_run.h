@@ -1,0 +1,74 @@
+#pragma once
+
+// Running ddhost's command line in the test process, and the files the runs read.
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "tools/commands.h"
+
+namespace ddhost_test {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// One command line, with `tail` (the options every run of a test shares) after `args`, writing
+// its output to `out`.
+inline Result ddhost(std::vector<std::string> args, const std::vector<std::string>& tail,
+                     std::ostream& out) {
+  args.insert(args.begin(), "ddhost");
+  args.insert(args.end(), tail.begin(), tail.end());
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream err;
+  const int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, "", err.str()};
+}
+
+// The same with the output kept in the result.
+inline Result ddhost(const std::vector<std::string>& args,
+                     const std::vector<std::string>& tail = {}) {
+  std::ostringstream out;
+  Result result = ddhost(args, tail, out);
+  result.out = out.str();
+  return result;
+}
+
+// An output stream that refuses every byte, as a full disk or a closed pipe does.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// One command line whose output cannot be written.
+inline Result ddhostIntoFullOutput(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& tail = {}) {
+  FullBuffer full;
+  std::ostream out(&full);
+  return ddhost(args, tail, out);
+}
+
+inline bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A values file in the test's temporary directory.
+inline std::string valuesFile(const std::string& name, const std::string& content) {
+  auto path = std::filesystem::temp_directory_path() / ("ddhost_test_" + name + ".json");
+  std::ofstream(path) << content;
+  return path.string();
+}
+
+// The driver module the build made; commands load it as a host would.
+inline const std::string kModule = TARN_DRIVER_MODULE;
+
+}  // namespace ddhost_test
