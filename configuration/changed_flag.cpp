@@ -1,11 +1,53 @@
 #include "configuration/changed_flag.h"
 
-#include <string_view>
+#include <memory>
 
-#include "connection/errors.h"
-#include "refhost/recorder.h"
+#include "connection/method_send.h"
+#include "refhost/method_host.h"
+#include "refhost/method_objects.h"
 
 namespace configuration {
+
+namespace {
+
+// The method's run with nobody to ask (the person asked for it by choosing it): sends go to the
+// device as every method run's do, and are kept; a question is answered as cancelled, which
+// aborts the run rather than guessing.
+class UnattendedDeviceHost final : public refhost::MethodHost {
+ public:
+  explicit UnattendedDeviceHost(connection::ConnectedDevice& device) : device_(device) {}
+
+  std::string dictionaryString(const std::string& text) override {
+    return refhost::defaultText(text);
+  }
+  bool acknowledge(const refhost::MethodPrompt&) override { return true; }
+  std::optional<std::int32_t> selectFromList(const refhost::MethodPrompt&,
+                                             const std::string&) override {
+    return std::nullopt;
+  }
+  refhost::UserEntry devVarValue(const refhost::MethodPrompt&, const std::string&) override {
+    return {refhost::kCancelled, std::nullopt, true};
+  }
+  refhost::UserEntry localVarValue(const refhost::MethodPrompt&, std::int32_t) override {
+    return {refhost::kCancelled, std::nullopt, true};
+  }
+  bool delay(std::int32_t, const refhost::MethodPrompt&) override { return true; }
+  void displayResponseStatus(const std::string&, std::int32_t, std::uint8_t) override {}
+  refhost::SendOutcome send(const std::string&, std::int32_t command,
+                            std::optional<std::int32_t> transaction) override {
+    connection::MethodSend sent = connection::sendForMethod(device_, command, transaction);
+    reset.requests.push_back({command, transaction});
+    if (sent.sent) reset.sent.push_back(std::move(*sent.sent));
+    return sent.outcome;
+  }
+
+  FlagReset reset;
+
+ private:
+  connection::ConnectedDevice& device_;
+};
+
+}  // namespace
 
 bool FlagReset::done() const {
   if (sent.size() != requests.size() || sent.empty()) return false;
@@ -16,32 +58,16 @@ bool FlagReset::done() const {
 
 FlagReset resetChangedFlag(connection::ConnectedDevice& device) {
   refhost::Session& session = device.host().session();
-  refhost::CallRecorder recorder;
-  recorder.start();
-  session.executeMethod(kResetChangedFlagMethod);
-  recorder.stop();
-
-  FlagReset out;
-  for (const refhost::TraceCall& call : recorder.calls()) {
-    const std::string_view op = call.op;
-    if (op != "Send" && op != "SendTrans" && op != "SendCommandTrans") continue;
-    if (call.args.empty() || call.args.front().kind != refhost::TraceValue::Kind::Number) continue;
-    FlagReset::Request request{std::stoi(call.args.front().text), std::nullopt};
-    if (op != "Send" && call.args.size() > 1 &&
-        call.args[1].kind == refhost::TraceValue::Kind::Number)
-      request.transaction = std::stoi(call.args[1].text);
-    out.requests.push_back(request);
+  const auto host = std::make_shared<UnattendedDeviceHost>(device);
+  session.setMethodHost(host);
+  try {
+    session.executeMethod(kResetChangedFlagMethod);
+  } catch (...) {
+    session.setMethodHost(nullptr);
+    throw;
   }
-  for (const FlagReset::Request& request : out.requests) {
-    const std::optional<hostcomm::CommandInfo> command = device.host().findCommand(request.command);
-    if (!command)
-      throw connection::DeviceError("the method sends command " + std::to_string(request.command) +
-                                    ", which the description does not describe");
-    hart::Result<connection::Sent> sent = device.send(*command, request.transaction);
-    if (!sent) throw connection::DeviceError(sent.error().message);
-    out.sent.push_back(std::move(*sent));
-  }
-  return out;
+  session.setMethodHost(nullptr);
+  return std::move(host->reset);
 }
 
 }  // namespace configuration

@@ -19,14 +19,15 @@ struct FlagReset {
     int command = 0;
     std::optional<int> transaction;  // none: the command's first
   };
-  std::vector<Request> requests;       // what the method's run asked to send, in order
+  std::vector<Request> requests;       // what the method's run sent, in order
   std::vector<connection::Sent> sent;  // the device's answers, one per request
   bool done() const;                   // every command went out and the device accepted it
 };
 
-// Runs the method unattended in the reference host, then sends the commands its run asked for
-// to the device, in order (the reference host's method runs do not reach a device themselves).
-// Raises DeviceError when an exchange fails.
+// Runs the method in the reference host, unattended, its sends going to the device through the
+// builtin library as in every method run (the status-handling settings of the body apply). A
+// command the device left unanswered stays in `requests` without an answer in `sent`. Raises
+// DeviceError when the link fails.
 FlagReset resetChangedFlag(connection::ConnectedDevice& device);
 
 }  // namespace configuration
