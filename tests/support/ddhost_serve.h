@@ -2,6 +2,7 @@
 
 // `ddhost serve` in its own process for tests that talk HART-IP to it on loopback.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +17,8 @@ extern char** environ;
 
 namespace ddhost_test {
 
-// `ddhost serve` in its own process, on a free port of loopback; stopped with Ctrl-C.
+// `ddhost serve` in its own process, on a free port of loopback; stopped with Ctrl-C (killed when
+// it does not stop within 5 s).
 class Served {
  public:
   Served() {
@@ -32,8 +34,10 @@ class Served {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     lines_ = fdopen(out[0], "r");
+    // The announcement comes at once; a server that never gives it fails the test, not hangs it.
+    pollfd announced{out[0], POLLIN, 0};
     char line[512] = {};
-    if (pid_ == 0 || !fgets(line, sizeof line, lines_)) return;
+    if (pid_ == 0 || poll(&announced, 1, 60000) <= 0 || !fgets(line, sizeof line, lines_)) return;
     const std::string first(line);
     const std::size_t at = first.find("127.0.0.1:");
     if (at != std::string::npos) port_ = std::stoi(first.substr(at + 10));
