@@ -53,11 +53,10 @@ int runUi(const ModuleOptions& module, const ValueOptions& valueOptions, const D
              "the device's settings and run its methods\n";
     service.start();
     std::thread serving([&] { server.run(); });
-    const std::string host = ui.listen.find(':') != std::string::npos ? "[" + ui.listen + "]"
-                                                                      : ui.listen;
+    const std::string host =
+        ui.listen.find(':') != std::string::npos ? "[" + ui.listen + "]" : ui.listen;
     out << "ddhost ui: open http://" << host << ":" << server.port() << "/ ("
-        << (live ? "device " + args.url : std::string("offline")) << "); Ctrl-C stops"
-        << std::endl;
+        << (live ? "device " + args.url : std::string("offline")) << "); Ctrl-C stops" << std::endl;
     asio::io_context signals;
     asio::signal_set stop(signals, SIGINT, SIGTERM);
     stop.async_wait([](std::error_code, int) {});

@@ -12,11 +12,12 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
   httplib::Server& server = impl_->server;
   server.set_payload_max_length(kMaxBody);
   server.set_read_timeout(10);
-  server.set_default_headers({{"Cache-Control", "no-store"},
-                              {"X-Content-Type-Options", "nosniff"},
-                              {"X-Frame-Options", "DENY"},
-                              {"Content-Security-Policy",
-                               "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"}});
+  server.set_default_headers(
+      {{"Cache-Control", "no-store"},
+       {"X-Content-Type-Options", "nosniff"},
+       {"X-Frame-Options", "DENY"},
+       {"Content-Security-Policy",
+        "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"}});
   const auto handler = [&service](const httplib::Request& in, httplib::Response& out) {
     Request request;
     request.method = in.method;

@@ -60,8 +60,8 @@ std::string textField(const Json& body, const char* key, std::size_t max) {
   if (!it->is_string()) throw HttpError(400, std::string("\"") + key + "\" must be a string");
   const std::string text = it->get<std::string>();
   if (text.size() > max)
-    throw HttpError(400, std::string("\"") + key + "\" is longer than " + std::to_string(max) +
-                             " bytes");
+    throw HttpError(
+        400, std::string("\"") + key + "\" is longer than " + std::to_string(max) + " bytes");
   return text;
 }
 
@@ -99,7 +99,7 @@ bool loopbackHost(std::string host) {
 void refuseForeign(const Request& request, bool loopback) {
   if (loopback && !loopbackHost(request.host))
     throw HttpError(403, "the page is served to this machine only (Host \"" + request.host + "\")");
-  if (request.method == "GET") return;
+  if (request.method != "POST") return;  // no other method changes anything
   if (!request.contentType.starts_with("application/json"))
     throw HttpError(415, "changes are sent as application/json");
   if (!request.origin.empty() && request.origin != "http://" + request.host)
@@ -162,12 +162,9 @@ void Service::stop() {
 
 Response Service::handle(const Request& request) {
   static const Route kRoutes[] = {
-      {"GET", "/", &Service::root},
-      {"GET", "/assets/", &Service::asset},
-      {"GET", "/api/state", &Service::state},
-      {"GET", "/api/menu", &Service::menu},
-      {"GET", "/api/trend", &Service::trend},
-      {"POST", "/api/write", &Service::write},
+      {"GET", "/", &Service::root},           {"GET", "/assets/", &Service::asset},
+      {"GET", "/api/state", &Service::state}, {"GET", "/api/menu", &Service::menu},
+      {"GET", "/api/trend", &Service::trend}, {"POST", "/api/write", &Service::write},
       {"POST", "/api/read", &Service::read},
   };
   try {
@@ -175,9 +172,8 @@ Response Service::handle(const Request& request) {
     bool pathKnown = false;
     for (const Route& route : kRoutes) {
       const std::string_view path = route.path;
-      const bool matches = path.size() > 1 && path.ends_with('/')
-                               ? request.path.starts_with(path)
-                               : request.path == path;
+      const bool matches = path.size() > 1 && path.ends_with('/') ? request.path.starts_with(path)
+                                                                  : request.path == path;
       if (!matches) continue;
       pathKnown = true;
       if (request.method == route.method) return (this->*route.handler)(request);
@@ -212,14 +208,10 @@ Response Service::state(const Request& request) {
   std::lock_guard lock(mutex_);
   const ViewContext context{session_, device_, lang};
   Json out = {
-      {"version", version_},
-      {"online", device_ != nullptr},
-      {"device", deviceText_},
-      {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
-      {"languages", languages()},
-      {"refreshMs", device_ ? dynamicInterval().count() : 0},
-      {"problem", problem_},
-      {"status", statusView(context, monitored_.statuses)},
+      {"version", version_},      {"online", device_ != nullptr},
+      {"device", deviceText_},    {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
+      {"languages", languages()}, {"refreshMs", device_ ? dynamicInterval().count() : 0},
+      {"problem", problem_},      {"status", statusView(context, monitored_.statuses)},
   };
   if (device_) {
     out["identity"] = device_->identity().describe();
@@ -274,9 +266,8 @@ Response Service::write(const Request& request) {
     const connection::WriteReport report = device_->write(name, std::string_view(value));
     if (!report.sent.accepted)
       throw HttpError(502, "the device refused the write of " +
-                               connection::variableTitle(session_, name) + " with " +
-                               report.route + ": response " + report.sent.response() +
-                               "; nothing was stored");
+                               connection::variableTitle(session_, name) + " with " + report.route +
+                               ": response " + report.sent.response() + "; nothing was stored");
     out["message"] = "wrote with " + report.route + ": response " + report.sent.response();
     Json again = Json::array();
     for (const std::string& refreshed : report.refreshed.stored)
@@ -338,8 +329,8 @@ void Service::readDynamicLocked() {
     device_->execute(*dynamicPlan_);
     problem_.clear();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_);
-    trend_.push_back({seconds.count(), numeric(session_.value(pvName_)),
-                      numeric(session_.value(currentName_))});
+    trend_.push_back(
+        {seconds.count(), numeric(session_.value(pvName_)), numeric(session_.value(currentName_))});
     while (trend_.size() > options_.trendPoints) trend_.pop_front();
   } catch (const std::exception& e) {
     problem_ = e.what();

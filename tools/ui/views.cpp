@@ -244,7 +244,8 @@ std::optional<Json> menuView(const ViewContext& context, const std::string& name
           const auto* subMenu = refhost::impl<refhost::Menu>(sub.query<host::IMenu>());
           subLabel = subMenu ? translated(context, subMenu->label()) : "";
         }
-        shown = {{"kind", "menu"}, {"name", itemName},
+        shown = {{"kind", "menu"},
+                 {"name", itemName},
                  {"label", subLabel.empty() ? itemName : subLabel}};
         break;
       }
