@@ -21,17 +21,6 @@ namespace {
 
 using platform::Variant;
 
-enum TypeKind : std::int32_t {
-  kFloat = 0,
-  kUnsigned = 3,
-  kEnumerated = 4,
-  kBitEnumerated = 5,
-  kIndex = 6,
-  kAscii = 7,
-  kPackedAscii = 8,
-  kDate = 11,
-};
-
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2155;
 

@@ -19,17 +19,14 @@ using platform::Variant;
 
 namespace {
 
-// The host's type kind codes the page has a control for.
-enum TypeKind : std::int32_t {
-  kFloat = 0,
-  kUnsigned = 3,
-  kEnumerated = 4,
-  kBitEnumerated = 5,
-  kIndex = 6,
-  kAscii = 7,
-  kPackedAscii = 8,
-  kDate = 11,
-};
+using connection::kAscii;
+using connection::kBitEnumerated;
+using connection::kDate;
+using connection::kEnumerated;
+using connection::kFloat;
+using connection::kIndex;
+using connection::kPackedAscii;
+using connection::kUnsigned;
 
 // Menu item qualifiers: the value shown with the item (the page shows every variable's value),
 // and not to be changed from this menu.
