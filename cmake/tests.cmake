@@ -37,6 +37,10 @@ if(TARGET ddhost_lib AND TARGET ddhost_tests)
   target_link_libraries(ddhost_tests PRIVATE ddhost_lib)
 endif()
 
+if(TARGET ddhost_lib AND TARGET faults_tests)
+  target_link_libraries(faults_tests PRIVATE ddhost_lib)
+endif()
+
 if(TARGET tarn_wire AND TARGET wire_tests)
   target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
 endif()
@@ -64,6 +68,11 @@ if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
     set_tests_properties(UiBrowser.EndToEnd PROPERTIES TIMEOUT 660 SKIP_RETURN_CODE 77)
   endif()
 endif()
+
+add_test(NAME Build.APackagersOptimisedBuild
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check_optimised_build.cmake)
 
 # Mistakes the compiler must reject: each file under tests/compile_errors/ (not a test program)
 # says in its first line the message its compilation must fail with ("// expect: ...").

@@ -33,6 +33,7 @@ target_include_directories(ddhost_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(ddhost_lib PUBLIC refhost tarn_host tarn_wire connection nlohmann_json::nlohmann_json
                                         CLI11::CLI11)
 target_link_libraries(ddhost_lib PRIVATE PkgConfig::HTTPLIB)
+target_compile_definitions(ddhost_lib PRIVATE TARN_VERSION="${PROJECT_VERSION}")
 
 add_executable(ddhost ${CMAKE_SOURCE_DIR}/tools/ddhost.cpp)
 target_link_libraries(ddhost PRIVATE ddhost_lib)

@@ -1,11 +1,23 @@
 #include "hart/packed_ascii.h"
 
 namespace hart {
+namespace {
+
+// The text in double quotes, built by appending (a literal in front of a string makes GCC 12 see
+// an overlapping copy at -O3 that is not there).
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
+}  // namespace
 
 Result<Bytes> packAscii(std::string_view text, std::size_t characters) {
   if (text.size() > characters)
-    return Error{ErrorCode::ValueNotEncodable, "\"" + std::string(text) + "\" is longer than " +
-                                                   std::to_string(characters) + " characters"};
+    return Error{ErrorCode::ValueNotEncodable,
+                 quoted(text) + " is longer than " + std::to_string(characters) + " characters"};
   const std::size_t groups = packedWidth(characters) / 3;
   Bytes out;
   out.reserve(groups * 3);
@@ -17,7 +29,7 @@ Result<Bytes> packAscii(std::string_view text, std::size_t characters) {
       if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
       if (c < 0x20 || c > 0x5F)
         return Error{ErrorCode::ValueNotEncodable,
-                     "\"" + std::string(text) + "\": character " + std::to_string(at + 1) +
+                     quoted(text) + ": character " + std::to_string(at + 1) +
                          " cannot be sent as packed ASCII (only blank to '_' and letters)"};
       bits = bits << 6 | (c & 0x3F);
     }

@@ -18,6 +18,7 @@ inline constexpr std::int32_t kDuplicateKey = static_cast<std::int32_t>(0x800A01
 inline constexpr std::int32_t kClassNotRegistered = static_cast<std::int32_t>(0x80040154);
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
 inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
+inline constexpr std::int32_t kAccessDenied = static_cast<std::int32_t>(0x80070005);
 }  // namespace error
 
 // The failure of any host or driver call: an error number, a description and the source that

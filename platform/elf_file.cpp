@@ -16,6 +16,9 @@ constexpr std::uint16_t kShnXindex = 0xFFFF;
 constexpr std::size_t kElfHeaderSize = 64;
 constexpr std::size_t kSectionHeaderSize = 64;
 constexpr std::size_t kSymbolSize = 24;
+constexpr std::size_t kProgramHeaderSize = 56;
+constexpr std::uint16_t kTypeShared = 3;
+constexpr std::uint32_t kSegmentLoad = 1;
 
 std::uint64_t le(const std::uint8_t* p, int bytes) {
   std::uint64_t v = 0;
@@ -23,14 +26,31 @@ std::uint64_t le(const std::uint8_t* p, int bytes) {
   return v;
 }
 
+std::vector<std::uint8_t> readBytes(const std::string& path, std::uint64_t fileSize,
+                                    std::uint64_t offset, std::uint64_t size) {
+  if (offset > fileSize || size > fileSize - offset)
+    throw AutomationError(error::kBadFormat, "ELF data lies outside the file: " + path, "ElfFile");
+  std::vector<std::uint8_t> bytes(size);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  if (size && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    throw AutomationError(error::kBadFormat, "Cannot read " + path, "ElfFile");
+  return bytes;
+}
+
+std::uint64_t regularFileSize(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw AutomationError(error::kFileNotFound, "File not found: " + path, "ElfFile");
+  const std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) throw AutomationError(error::kFileNotFound, "Cannot read " + path, "ElfFile");
+  return size;
+}
+
 }  // namespace
 
 ElfFile::ElfFile(std::string path) : path_(std::move(path)) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path_, ec))
-    throw AutomationError(error::kFileNotFound, "File not found: " + path_, "ElfFile");
-  fileSize_ = std::filesystem::file_size(path_, ec);
-  if (ec) throw AutomationError(error::kFileNotFound, "Cannot read " + path_, "ElfFile");
+  fileSize_ = regularFileSize(path_);
 
   const auto badFormat = [this](const std::string& why) {
     return AutomationError(error::kBadFormat, "Not a readable ELF64 module (" + why + "): " + path_,
@@ -82,14 +102,7 @@ ElfFile::ElfFile(std::string path) : path_(std::move(path)) {
 }
 
 std::vector<std::uint8_t> ElfFile::read(std::uint64_t offset, std::uint64_t size) const {
-  if (offset > fileSize_ || size > fileSize_ - offset)
-    throw AutomationError(error::kBadFormat, "ELF data lies outside the file: " + path_, "ElfFile");
-  std::vector<std::uint8_t> bytes(size);
-  std::ifstream in(path_, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  if (size && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw AutomationError(error::kBadFormat, "Cannot read " + path_, "ElfFile");
-  return bytes;
+  return readBytes(path_, fileSize_, offset, size);
 }
 
 std::vector<std::uint8_t> ElfFile::contents(const Section& section) const {
@@ -142,6 +155,41 @@ std::vector<std::string> ElfFile::exportedSymbols() const {
   for (const Symbol& s : dynamicSymbols())
     if (s.defined && s.global && s.visible) names.push_back(s.name);
   return names;
+}
+
+void checkLoadable(const std::string& path) {
+  const std::uint64_t fileSize = regularFileSize(path);
+  const auto refuse = [&path](const std::string& why) {
+    return AutomationError(error::kBadFormat, path + " is not a loadable module: " + why,
+                           "ElfFile");
+  };
+  if (fileSize < kElfHeaderSize) throw refuse("the file is too short for an ELF header");
+  const std::vector<std::uint8_t> header = readBytes(path, fileSize, 0, kElfHeaderSize);
+  if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F')
+    throw refuse("it is not an ELF file");
+  if (header[4] != 2 || header[5] != 1) throw refuse("it is not a 64-bit little-endian ELF file");
+  if (le(&header[0x10], 2) != kTypeShared) throw refuse("it is not a shared object");
+
+  const std::uint64_t phoff = le(&header[0x20], 8);
+  const std::uint64_t phentsize = le(&header[0x36], 2);
+  const std::uint64_t phnum = le(&header[0x38], 2);
+  if (phnum == 0) throw refuse("it has no program headers");
+  if (phentsize != kProgramHeaderSize) throw refuse("its program headers have an unexpected size");
+  if (phoff > fileSize || phnum * kProgramHeaderSize > fileSize - phoff)
+    throw refuse("the file is truncated: its program headers end after byte " +
+                 std::to_string(fileSize));
+  const std::vector<std::uint8_t> table =
+      readBytes(path, fileSize, phoff, phnum * kProgramHeaderSize);
+  for (std::uint64_t i = 0; i < phnum; ++i) {
+    const std::uint8_t* h = &table[i * kProgramHeaderSize];
+    if (le(h, 4) != kSegmentLoad) continue;
+    const std::uint64_t offset = le(h + 8, 8);
+    const std::uint64_t size = le(h + 32, 8);
+    if (offset > fileSize || size > fileSize - offset)
+      throw refuse("the file is truncated: loaded segment " + std::to_string(i) +
+                   " needs bytes up to " + std::to_string(offset + size) + ", the file has " +
+                   std::to_string(fileSize));
+  }
 }
 
 }  // namespace platform

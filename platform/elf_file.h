@@ -57,4 +57,11 @@ class TARN_API ElfFile {
   std::vector<Section> sections_;
 };
 
+// Checks, before the dynamic loader maps the file, that it is an ELF64 little-endian shared
+// object whose program headers and loaded segments all lie inside the file. The loader maps a
+// truncated file without complaint, and the process then dies of a bus error when it touches
+// the missing part. A missing file raises "file not found", any other fault "bad format" (both
+// AutomationError), with the reason in words.
+TARN_API void checkLoadable(const std::string& path);
+
 }  // namespace platform

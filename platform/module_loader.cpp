@@ -2,19 +2,23 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <utility>
+
+#include "platform/elf_file.h"
+#include "platform/error_info.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kSource = "LoadedModule";
 
-std::string hex(std::int32_t code) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<std::uint32_t>(code));
-  return buf;
+// The failure of export `name`, which returned `result` while doing `what`, in the words the
+// export recorded; the export's name becomes the source.
+AutomationError exportFailure(const char* name, const std::string& what, std::int32_t result) {
+  const std::optional<ErrorInfo> info = takeErrorInfo();
+  const std::string why = info ? info->description : "the module gave no reason";
+  return AutomationError(result, what + " failed: " + why, name);
 }
 
 template <class Fn>
@@ -33,6 +37,7 @@ LoadedModule::LoadedModule(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec))
     throw AutomationError(error::kFileNotFound, "Module file not found: " + path, kSource);
   path_ = std::filesystem::absolute(path).lexically_normal().string();
+  checkLoadable(path_);
   handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* why = ::dlerror();
@@ -66,14 +71,19 @@ LoadedModule::~LoadedModule() {
 
 Ref<IClassFactory> LoadedModule::classObject(const Guid& clsid) const {
   void* object = nullptr;
+  clearErrorInfo();
   const std::int32_t result = getClassObject_(&clsid, &IClassFactory::iid, &object);
   if (result == error::kClassNotAvailable)
     throw AutomationError(result, "Class not available: " + clsid.toString() + " in " + path_,
                           kSource);
-  if (!succeeded(result) || !object)
+  if (!succeeded(result))
+    throw exportFailure(exports::kGetClassObject,
+                        "Getting the class object of " + clsid.toString() + " from " + path_,
+                        result);
+  if (!object)
     throw AutomationError(
-        succeeded(result) ? error::kUnexpected : result,
-        "DllGetClassObject failed for " + clsid.toString() + " (" + hex(result) + ") in " + path_,
+        error::kUnexpected,
+        "DllGetClassObject returned no class object for " + clsid.toString() + " in " + path_,
         kSource);
   // The export handed over one reference; the Ref takes its own, so give that one back.
   auto* factory = static_cast<IClassFactory*>(object);
@@ -87,17 +97,17 @@ bool LoadedModule::canUnloadNow() const {
 }
 
 void LoadedModule::registerServer() const {
+  clearErrorInfo();
   const std::int32_t result = registerServer_();
   if (!succeeded(result))
-    throw AutomationError(result, "DllRegisterServer failed (" + hex(result) + ") for " + path_,
-                          kSource);
+    throw exportFailure(exports::kRegisterServer, "Registering " + path_, result);
 }
 
 void LoadedModule::unregisterServer() const {
+  clearErrorInfo();
   const std::int32_t result = unregisterServer_();
   if (!succeeded(result))
-    throw AutomationError(result, "DllUnregisterServer failed (" + hex(result) + ") for " + path_,
-                          kSource);
+    throw exportFailure(exports::kUnregisterServer, "Unregistering " + path_, result);
 }
 
 }  // namespace platform

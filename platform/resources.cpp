@@ -22,30 +22,35 @@ constexpr std::uint32_t kFormatVersion = 1;
                         "Resources");
 }
 
-// Little-endian writer and bounds-checked reader of the resource formats.
+// Little-endian writer and bounds-checked reader of the resource formats. Every value is laid
+// out in a small array of its own and appended in one piece.
 class Writer {
  public:
-  void u8(std::uint8_t v) { out_.push_back(v); }
-  void u16(std::uint16_t v) {
-    for (int i = 0; i < 2; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  void u8(std::uint8_t v) { append(std::array{v}); }
+  void u16(std::uint16_t v) { append(little<2>(v)); }
+  void u32(std::uint32_t v) { append(little<4>(v)); }
+  void bytes(std::span<const std::uint8_t> b) { append(b); }
   void text(std::string_view s) {
     u32(static_cast<std::uint32_t>(s.size()));
-    out_.insert(out_.end(), s.begin(), s.end());
+    append(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
   }
   void text16(std::string_view utf8) {
     const std::u16string s = toUtf16(utf8);
     u32(static_cast<std::uint32_t>(s.size()));
     for (char16_t c : s) u16(static_cast<std::uint16_t>(c));
   }
-  void guid(const Guid& g) { bytes(g.bytes()); }
+  void guid(const Guid& g) { append(g.bytes()); }
   std::vector<std::uint8_t> take() { return std::move(out_); }
 
  private:
+  template <std::size_t N>
+  static std::array<std::uint8_t, N> little(std::uint32_t v) {
+    std::array<std::uint8_t, N> b{};
+    for (std::size_t i = 0; i < N; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    return b;
+  }
+  void append(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+
   std::vector<std::uint8_t> out_;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,64 @@ constexpr const char* kHeader =
 
 [[noreturn]] void systemFailure(const std::string& what, int err) {
   throw AutomationError(error::kFail, what + ": " + std::strerror(err), kSource);
+}
+
+const char* fileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string octal(mode_t mode) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(mode & 07777));
+  return buf;
+}
+
+// The file the registry path stands for: symbolic links followed to their final target, so that
+// a rewrite replaces the target and leaves the links in place. `status` is empty when the
+// target does not exist yet.
+struct Target {
+  fs::path path;
+  std::optional<struct stat> status;
+};
+
+Target resolve(const fs::path& file) {
+  constexpr int kMaxLinks = 40;
+  fs::path path = file;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return {path, std::nullopt};
+      systemFailure("Cannot reach the server registry " + path.string(), errno);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode))
+        throw AutomationError(error::kInvalidArgument,
+                              "The server registry " + path.string() + " is " +
+                                  fileKind(st.st_mode) + ", not a regular file",
+                              kSource);
+      return {path, st};
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(path, ec);
+    if (ec) systemFailure("Cannot read the link " + path.string(), ec.value());
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  systemFailure("Cannot reach the server registry " + file.string(), ELOOP);
+}
+
+// Refuses a registry file that its permissions keep from being written; the file stays as it is.
+void checkWritable(const Target& target) {
+  if (!target.status) return;
+  if ((target.status->st_mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0)
+    throw AutomationError(error::kAccessDenied,
+                          "The server registry " + target.path.string() + " is read-only (mode " +
+                              octal(target.status->st_mode) + ")",
+                          kSource);
 }
 
 void checkToken(const std::string& token, const char* what) {
@@ -110,8 +169,8 @@ class FileLock {
  public:
   explicit FileLock(const fs::path& registry) {
     const std::string path = registry.string() + ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) systemFailure("Cannot open " + path, errno);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0) systemFailure("Cannot create the lock file " + path, errno);
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
         const int err = errno;
@@ -136,6 +195,70 @@ void upsert(std::vector<T>& list, const T& entry, Same same) {
       return;
     }
   list.push_back(entry);
+}
+
+ServerEntries readFile(const fs::path& path) {
+  ServerEntries entries;
+  std::ifstream in(path);
+  if (!in) {
+    const int err = errno;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return entries;
+    systemFailure("Cannot read the server registry " + path.string(), err);
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    if (!parseLine(line, entries))
+      throw AutomationError(
+          error::kBadFormat,
+          path.string() + ":" + std::to_string(number) + ": unreadable server registry entry",
+          kSource);
+  }
+  if (in.bad()) systemFailure("Cannot read the server registry " + path.string(), errno);
+  return entries;
+}
+
+void write(const Target& target, const ServerEntries& entries) {
+  std::ostringstream text;
+  text << kHeader << '\n';
+  for (const std::string& line : entries.lines()) text << line << '\n';
+  const std::string content = text.str();
+
+  const fs::path& file = target.path;
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) systemFailure("Cannot create a temporary file in " + dir.string(), errno);
+  const auto fail = [&](const std::string& what) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    systemFailure(what, err);
+  };
+  // The new file takes the old one's mode, and its owner where we may give it away.
+  const mode_t mode = target.status ? target.status->st_mode & 07777 : 0644;
+  if (::fchmod(fd, mode) != 0) fail("Cannot set the mode of " + temp);
+  if (target.status &&
+      (target.status->st_uid != ::geteuid() || target.status->st_gid != ::getegid()))
+    (void)::fchown(fd, target.status->st_uid, target.status->st_gid);
+  for (std::size_t done = 0; done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("Cannot write " + temp);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail("Cannot flush " + temp);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    systemFailure("Cannot write " + temp, err);
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    systemFailure("Cannot replace " + file.string(), err);
+  }
 }
 
 }  // namespace
@@ -181,23 +304,7 @@ fs::path ServerRegistry::defaultFile() {
 }
 
 ServerEntries ServerRegistry::readUnlocked() const {
-  ServerEntries entries;
-  std::ifstream in(file_);
-  if (!in) {
-    std::error_code ec;
-    if (!fs::exists(file_, ec)) return entries;
-    throw AutomationError(error::kFail, "Cannot read " + file_.string(), kSource);
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '#') continue;
-    if (!parseLine(line, entries))
-      throw AutomationError(
-          error::kBadFormat,
-          file_.string() + ":" + std::to_string(number) + ": unreadable server registry entry",
-          kSource);
-  }
-  return entries;
+  return readFile(resolve(file_).path);
 }
 
 ServerEntries ServerRegistry::read() const {
@@ -222,42 +329,6 @@ std::optional<TypeLibRegistration> ServerRegistry::findTypeLib(const Guid& libid
   return std::nullopt;
 }
 
-void ServerRegistry::write(const ServerEntries& entries) const {
-  std::ostringstream text;
-  text << kHeader << '\n';
-  for (const std::string& line : entries.lines()) text << line << '\n';
-  const std::string content = text.str();
-
-  const fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-  std::string temp = (dir / ("." + file_.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) systemFailure("Cannot create a temporary file in " + dir.string(), errno);
-  const auto fail = [&](const std::string& what) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    systemFailure(what, err);
-  };
-  if (::fchmod(fd, 0644) != 0) fail("Cannot set the mode of " + temp);
-  for (std::size_t done = 0; done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("Cannot write " + temp);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail("Cannot flush " + temp);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    systemFailure("Cannot write " + temp, err);
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    systemFailure("Cannot replace " + file_.string(), err);
-  }
-}
-
 void ServerRegistry::add(const ServerEntries& added) {
   ServerEntries normalised = added;
   for (auto& c : normalised.classes) {
@@ -274,10 +345,19 @@ void ServerRegistry::add(const ServerEntries& added) {
     t.path = canonicalModulePath(t.path);
   }
 
-  std::error_code ec;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  FileLock lock(file_);
-  ServerEntries entries = readUnlocked();
+  Target target = resolve(file_);
+  if (!target.status && target.path.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(target.path.parent_path(), ec);
+    if (ec)
+      systemFailure("Cannot create the directory " + target.path.parent_path().string() +
+                        " of the server registry",
+                    ec.value());
+  }
+  FileLock lock(target.path);
+  target = resolve(file_);  // as it is now that no other writer is at work
+  checkWritable(target);
+  ServerEntries entries = readFile(target.path);
   for (const auto& c : normalised.classes)
     upsert(entries.classes, c, [](const auto& a, const auto& b) { return a.clsid == b.clsid; });
   for (const auto& p : normalised.progIds)
@@ -287,20 +367,26 @@ void ServerRegistry::add(const ServerEntries& added) {
       return a.libid == b.libid && a.majorVersion == b.majorVersion &&
              a.minorVersion == b.minorVersion;
     });
-  write(entries);
+  write(target, entries);
 }
 
 namespace {
 
-// Splits the entries into those of the module file at canonical `path` and all others.
+// Splits the entries into those of the module file at canonical `path` and all others; see
+// moduleEntries for `served`.
 std::pair<ServerEntries, ServerEntries> partition(const ServerEntries& entries,
-                                                  const std::string& path) {
+                                                  const std::string& path,
+                                                  std::span<const Guid> served) {
   ServerEntries mine, others;
   for (const auto& c : entries.classes) (c.serverPath == path ? mine : others).classes.push_back(c);
+  const auto hasClass = [](const ServerEntries& e, const Guid& clsid) {
+    return std::any_of(e.classes.begin(), e.classes.end(),
+                       [&](const ClassRegistration& c) { return c.clsid == clsid; });
+  };
   for (const auto& p : entries.progIds) {
-    bool leadsToMine = false;
-    for (const auto& c : mine.classes) leadsToMine |= c.clsid == p.clsid;
-    (leadsToMine ? mine : others).progIds.push_back(p);
+    const bool orphanOfServed = std::find(served.begin(), served.end(), p.clsid) != served.end() &&
+                                !hasClass(entries, p.clsid);
+    (hasClass(mine, p.clsid) || orphanOfServed ? mine : others).progIds.push_back(p);
   }
   for (const auto& t : entries.typeLibs) (t.path == path ? mine : others).typeLibs.push_back(t);
   return {std::move(mine), std::move(others)};
@@ -308,17 +394,24 @@ std::pair<ServerEntries, ServerEntries> partition(const ServerEntries& entries,
 
 }  // namespace
 
-ServerEntries ServerRegistry::moduleEntries(const std::string& modulePath) const {
-  return partition(read(), canonicalModulePath(modulePath)).first;
+ServerEntries ServerRegistry::moduleEntries(const std::string& modulePath,
+                                            std::span<const Guid> servedClasses) const {
+  return partition(read(), canonicalModulePath(modulePath), servedClasses).first;
 }
 
-ServerEntries ServerRegistry::removeModule(const std::string& modulePath) {
+ServerEntries ServerRegistry::removeModule(const std::string& modulePath,
+                                           std::span<const Guid> servedClasses) {
   const std::string path = canonicalModulePath(modulePath);
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return {};
-  FileLock lock(file_);
-  auto [removed, kept] = partition(readUnlocked(), path);
-  if (!removed.empty()) write(kept);
+  Target target = resolve(file_);
+  if (!target.status) return {};
+  FileLock lock(target.path);
+  target = resolve(file_);
+  if (!target.status) return {};
+  auto [removed, kept] = partition(readFile(target.path), path, servedClasses);
+  if (!removed.empty()) {
+    checkWritable(target);
+    write(target, kept);
+  }
   return removed;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,11 @@ struct TARN_API ServerEntries {
 // Kept in a small text file that is rewritten atomically (a temporary file in the same
 // directory, then renamed over the old one) under an advisory lock, so that readers never see
 // half a file and concurrent registrations do not lose each other's entries.
+//
+// The file must be a regular file. A symbolic link is followed to its target, and the target is
+// replaced in its own directory, keeping its mode; a file that is not writable (no write
+// permission for anyone, or none for this process) is refused, as is anything that is not a
+// regular file (a directory, a device, a named pipe). Failures raise AutomationError in words.
 class TARN_API ServerRegistry {
  public:
   explicit ServerRegistry(std::filesystem::path file);
@@ -72,19 +78,22 @@ class TARN_API ServerRegistry {
   std::optional<TypeLibRegistration> findTypeLib(const Guid& libid) const;
 
   // The entries of the module file `modulePath`: the classes it serves, the program identifiers
-  // that lead to those classes, the type libraries it holds.
-  ServerEntries moduleEntries(const std::string& modulePath) const;
+  // that lead to those classes, the type libraries it holds. With `servedClasses`, the classes
+  // the module serves, also the program identifiers left over from an earlier, partly undone
+  // registration: those that lead to one of these classes while no module serves it.
+  ServerEntries moduleEntries(const std::string& modulePath,
+                              std::span<const Guid> servedClasses = {}) const;
 
   // Adds the entries; an entry with the same key (class id, program id, library id and version)
   // is replaced where it stands. Module paths are recorded in canonical form.
   void add(const ServerEntries& entries);
-  // Removes the entries of the module file `modulePath` (as moduleEntries) and nothing else.
-  // Returns the removed entries.
-  ServerEntries removeModule(const std::string& modulePath);
+  // Removes the entries of the module file `modulePath` (as moduleEntries) and nothing else;
+  // the file itself need not exist any more. Returns the removed entries.
+  ServerEntries removeModule(const std::string& modulePath,
+                             std::span<const Guid> servedClasses = {});
 
  private:
   ServerEntries readUnlocked() const;
-  void write(const ServerEntries& entries) const;
 
   std::filesystem::path file_;
 };

@@ -62,29 +62,29 @@ Ref<host::IItem> Kernel::resolve(const Ref<host::IItemRef>& ref) const {
 }
 
 Ref<host::IVariable> Kernel::FindVariable(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       kKernel, "FindVariable", [&] { return find<host::IVariable>(ref); }, ref);
 }
 Ref<host::IArray> Kernel::FindArray(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       kKernel, "FindArray", [&] { return find<host::IArray>(ref); }, ref);
 }
 Ref<host::ICollection> Kernel::FindCollection(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       kKernel, "FindCollection", [&] { return find<host::ICollection>(ref); }, ref);
 }
 Ref<host::IMethod> Kernel::FindMethod(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       kKernel, "FindMethod", [&] { return find<host::IMethod>(ref); }, ref);
 }
 
 Ref<host::IItem> Kernel::FindElement(const Ref<host::IArray>& array, const Variant& index) {
-  return call(
+  return lookup(
       kKernel, "FindElement", [&] { return findElement(array, index); }, array, index);
 }
 
 Ref<host::IItem> Kernel::FindMember(const Ref<host::ICollection>& collection, const Variant& name) {
-  return call(
+  return lookup(
       kKernel, "FindMember", [&] { return findMember(collection, name); }, collection, name);
 }
 

@@ -26,6 +26,8 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
   const Ref<refhost::ErrorSink>& errorSink() const noexcept { return errors_; }
   // Every builtin library created so far, in order.
   const std::vector<Ref<MethodBuiltins>>& methodContexts() const noexcept { return contexts_; }
+  // Lets go of them, as a host does when its method runs are over.
+  void forgetMethodContexts() noexcept { contexts_.clear(); }
   // The answers of every method run of this component model (empty: the defaults).
   MethodScript& methodScript() noexcept { return *script_; }
 

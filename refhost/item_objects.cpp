@@ -85,7 +85,7 @@ void ItemCollection::Add(const Ref<host::IItem>& item) {
 }
 
 Ref<host::IItem> ItemCollection::Item(const Ref<host::IItemRef>& ref) {
-  return call(
+  return lookup(
       "IItemCollection", "Item",
       [&] {
         auto [name, kind] = refState(ref);

@@ -137,6 +137,7 @@ class ItemRefTable final : public platform::Object<host::IItemRefTable>, public 
   std::int32_t Second(std::int32_t index) override;
 
   const std::vector<Entry>& entries() const noexcept { return entries_.entries(); }
+  void clear() noexcept { entries_.entries().clear(); }
 
  private:
   OrderedList<Entry> entries_;
@@ -244,6 +245,11 @@ class ItemCollection final : public platform::Object<host::IItemCollection>, pub
 
   Ref<host::IItem> find(const std::string& name, std::int32_t kind) const;
   const std::vector<Ref<host::IItem>>& items() const noexcept { return items_.entries(); }
+  // Forgets every registered item.
+  void clear() noexcept {
+    items_.entries().clear();
+    index_.clear();
+  }
 
  private:
   OrderedList<Ref<host::IItem>> items_;

@@ -138,12 +138,12 @@ struct MethodScript {
 // Default answers: LastCommStatus 0; IsAborting 0 until ProcessAbort; AbortMethods the run's
 // list (empty at first; AddAbortMethod appends a method reference, RemoveAbortMethod removes
 // the first with that name); Acknowledge, GetLocalVarValue, the sends 0; SelectFromList the
-// last option (an unattended host ends a menu loop rather than repeat it); GetDevVarValue code 0; a send fills the status array with zeros; the assignments set the
-// named registered variable's current value (r4 for AssignFloat, i4 for AssignInt and
-// AssignLong) with success -1, or 0 when no such variable is registered; GetVariableId the
-// variable's 0-based position among the registered items (-1 if none); GetDictionaryString the
-// default text (up to the first language tag such as "|de|"). A MethodScript, when given,
-// overrides these answers while it has answers queued.
+// last option (an unattended host ends a menu loop rather than repeat it); GetDevVarValue code 0; a
+// send fills the status array with zeros; the assignments set the named registered variable's
+// current value (r4 for AssignFloat, i4 for AssignInt and AssignLong) with success -1, or 0 when no
+// such variable is registered; GetVariableId the variable's 0-based position among the registered
+// items (-1 if none); GetDictionaryString the default text (up to the first language tag such as
+// "|de|"). A MethodScript, when given, overrides these answers while it has answers queued.
 class MethodBuiltins final
     : public platform::Object<host::IMethodBuiltins, host::IMethodBuiltinsEx>,
       public Traced {

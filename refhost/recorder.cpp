@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
+#include <mutex>
+#include <set>
 
 #include "refhost/item_objects.h"
 
@@ -9,7 +12,7 @@ namespace refhost {
 namespace {
 
 thread_local CallRecorder* activeRecorder = nullptr;
-std::atomic<std::uint64_t> nextSerial{1};
+std::atomic<std::uint64_t> serialCounter{1};
 
 std::string formatFloat(double d) {
   char buf[40];
@@ -227,6 +230,41 @@ TraceValue CallRecorder::value(const Ref<host::IItemRef>& ref) {
   return v;
 }
 
-Traced::Traced() : serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+namespace {
+
+struct LiveObjects {
+  std::mutex mutex;
+  std::set<std::uint64_t> serials;
+};
+
+LiveObjects& live() {
+  static LiveObjects objects;
+  return objects;
+}
+
+}  // namespace
+
+Traced::Traced() : serial_(serialCounter.fetch_add(1, std::memory_order_relaxed)) {
+  LiveObjects& l = live();
+  std::lock_guard lock(l.mutex);
+  l.serials.insert(serial_);
+}
+
+Traced::~Traced() {
+  LiveObjects& l = live();
+  std::lock_guard lock(l.mutex);
+  l.serials.erase(serial_);
+}
+
+std::size_t liveObjects(std::uint64_t since, std::uint64_t until) {
+  LiveObjects& l = live();
+  std::lock_guard lock(l.mutex);
+  return static_cast<std::size_t>(
+      std::distance(l.serials.lower_bound(since), l.serials.lower_bound(until)));
+}
+
+std::uint64_t nextSerial() noexcept {
+  return serialCounter.load(std::memory_order_relaxed);
+}
 
 }  // namespace refhost

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/classes.h"
 #include "platform/automation_error.h"
 #include "platform/collection.h"
+#include "refhost/faults.h"
 
 namespace refhost {
 
@@ -158,29 +160,20 @@ class CallRecorder {
 // recording of each interface call made on it.
 class Traced {
  public:
-  virtual ~Traced() = default;
+  virtual ~Traced();
   std::uint64_t serial() const noexcept { return serial_; }
 
   // Runs `body` and records the call: its result when body returns one, the description of the
-  // AutomationError it raises (and raises it again).
+  // AutomationError it raises (and raises it again). An active FaultPlan counts the call and may
+  // fail it.
   template <class F, class... A>
   decltype(auto) call(const char* iface, const char* op, F&& body, const A&... args) const {
-    using R = decltype(body());
-    CallRecorder* recorder = CallRecorder::active();
-    if (!recorder) return body();
-    try {
-      if constexpr (std::is_void_v<R>) {
-        body();
-        recorder->recordVoid(iface, serial_, op, std::nullopt, args...);
-      } else {
-        R result = body();
-        recorder->recordResult(iface, serial_, op, result, args...);
-        return result;
-      }
-    } catch (const platform::AutomationError& e) {
-      recorder->recordVoid(iface, serial_, op, e.description(), args...);
-      throw;
-    }
+    return perform(false, iface, op, std::forward<F>(body), args...);
+  }
+  // The same for a lookup, which an active FaultPlan may also answer with Nothing.
+  template <class F, class... A>
+  decltype(auto) lookup(const char* iface, const char* op, F&& body, const A&... args) const {
+    return perform(true, iface, op, std::forward<F>(body), args...);
   }
 
   // The plain attribute calls: a setter that stores into an optional field, a getter that
@@ -218,7 +211,42 @@ class Traced {
   Traced& operator=(const Traced&) = delete;
 
  private:
+  template <class F, class... A>
+  decltype(auto) perform(bool isLookup, const char* iface, const char* op, F&& body,
+                         const A&... args) const {
+    using R = decltype(body());
+    const FaultPlan::Scope fault(iface, op, isLookup);
+    const auto run = [&]() -> R {
+      if constexpr (!std::is_void_v<R>)
+        if (fault.answerNothing()) return R{};
+      return body();
+    };
+    CallRecorder* recorder = CallRecorder::active();
+    if (!recorder) return run();
+    try {
+      if constexpr (std::is_void_v<R>) {
+        run();
+        recorder->recordVoid(iface, serial_, op, std::nullopt, args...);
+      } else {
+        R result = run();
+        recorder->recordResult(iface, serial_, op, result, args...);
+        return result;
+      }
+    } catch (const platform::AutomationError& e) {
+      recorder->recordVoid(iface, serial_, op, e.description(), args...);
+      throw;
+    }
+  }
+
   std::uint64_t serial_;
 };
+
+// Reference-host objects alive now: all of them, or those made with a serial from `since` up to
+// but not including `until` (values nextSerial() returned), to tell whether anything made
+// during a call outlives what holds it.
+std::size_t liveObjects(std::uint64_t since = 0,
+                        std::uint64_t until = std::numeric_limits<std::uint64_t>::max());
+// The serial number the next reference-host object will get.
+std::uint64_t nextSerial() noexcept;
 
 }  // namespace refhost

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "host/data_model.h"
@@ -64,5 +67,12 @@ inline constexpr ExposedClass kClasses[] = {
     {"DDDataModel", kDDDataModelClsid, "_DDDataModel", kDDDataModelDefaultIid, "_IID_DDDATAMODEL",
      "IDDDataModel", host::IDDDataModel::iid},
 };
+
+// The class identifiers of kClasses, by which registrations of this module are recognised.
+inline constexpr auto kClassIds = [] {
+  std::array<Guid, std::size(kClasses)> ids{};
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = kClasses[i].clsid;
+  return ids;
+}();
 
 }  // namespace resources

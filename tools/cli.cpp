@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -24,6 +26,17 @@ std::vector<std::unique_ptr<Command>> allCommands() {
   return commands;
 }
 
+// Output that never reached its reader (a full disk, a closed pipe) fails the command.
+int checkOutput(std::ostream& out, std::ostream& err, int code) {
+  errno = 0;
+  out.flush();
+  if (out) return code;
+  const int why = errno;
+  err << "ddhost: cannot write the output" << (why ? std::string(": ") + std::strerror(why) : "")
+      << "\n";
+  return code == kExitOk ? kExitFailure : code;
+}
+
 }  // namespace
 
 ModuleOptions GlobalOptions::moduleOptions() const {
@@ -35,6 +48,8 @@ ModuleOptions GlobalOptions::moduleOptions() const {
 
 ValueOptions ValueArgs::options() const {
   ValueOptions options;
+  if (given && given->count() > 0 && file.empty())
+    throw UsageError("--values needs the name of a values file");
   if (!file.empty()) options.valuesFile = file;
   options.noDefaults = noDefaults;
   return options;
@@ -47,9 +62,13 @@ void addModuleOption(CLI::App& command, std::string& module) {
 }
 
 void addValueOptions(CLI::App& command, ValueArgs& args) {
-  command.add_option("--values", args.file,
-                     "JSON object of variable name -> number | string | null laid over the "
-                     "current values");
+  // An optional argument, so that "--values", "--values=" and "--values ''" all reach the same
+  // usage error instead of a file name that is silently empty.
+  args.given = command
+                   .add_option("--values", args.file,
+                               "JSON object of variable name -> number | string | null laid "
+                               "over the current values")
+                   ->expected(0, 1);
   command.add_flag("--no-defaults", args.noDefaults,
                    "Start with every variable empty instead of the default device configuration");
 }
@@ -60,10 +79,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "what it describes.",
       "ddhost"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("ddhost ") + TARN_VERSION);
+  // Inherited by every subcommand defined below: the exit codes under each help, and the
+  // top-level options (--verbose) accepted after the subcommand too.
+  app.footer(kExitCodesHelp);
+  app.fallthrough();
 
   GlobalOptions global;
   global.executablePath = executablePath(argc > 0 ? argv[0] : nullptr);
   addModuleOption(app, global.module);
+  app.add_flag("--verbose", global.verbose,
+               "Show the result code and the source of a failure after its message");
 
   std::vector<std::unique_ptr<Command>> commands = allCommands();
   std::vector<std::pair<CLI::App*, Command*>> defined;
@@ -82,21 +108,21 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       err << "ddhost: unknown command '" << extra.front() << "'; commands: " << names << "\n";
       return kExitUsage;
     }
-    int code = app.exit(e, out, err);
-    return code == 0 ? kExitOk : kExitUsage;
+    return checkOutput(out, err, app.exit(e, out, err) == 0 ? kExitOk : kExitUsage);
   }
 
+  int code = kExitUsage;
   try {
     for (const auto& [sub, command] : defined)
-      if (*sub) return command->run(out, err);
+      if (*sub) code = command->run(out, err);
   } catch (const UsageError& e) {
     err << "ddhost: " << e.what() << "\n";
-    return kExitUsage;
+    code = kExitUsage;
   } catch (const std::exception& e) {
-    err << "ddhost: " << e.what() << "\n";
-    return kExitFailure;
+    err << "ddhost: " << failureText(e, global.verbose) << "\n";
+    code = kExitFailure;
   }
-  return kExitUsage;
+  return checkOutput(out, err, code);
 }
 
 }  // namespace ddhost

@@ -14,6 +14,7 @@ namespace ddhost {
 struct GlobalOptions {
   std::string module;
   std::string executablePath;
+  bool verbose = false;
 
   ModuleOptions moduleOptions() const;
 };
@@ -22,7 +23,9 @@ struct GlobalOptions {
 struct ValueArgs {
   std::string file;
   bool noDefaults = false;
+  CLI::Option* given = nullptr;  // --values, to tell an empty name from none
 
+  // Raises UsageError when --values was given without a file name.
   ValueOptions options() const;
 };
 

@@ -23,9 +23,10 @@ struct ValueOptions {
 int runDump(const ModuleOptions& module, const ValueOptions& values, bool json, std::ostream& out,
             std::ostream& err);
 
-// `ddhost menu [NAME]`: the menu tree under NAME as a host would show it.
+// `ddhost menu [NAME] [--names]`: the menu tree under NAME as a host would show it, with the
+// item names beside the labels when `names`.
 int runMenu(const ModuleOptions& module, const ValueOptions& values, const std::string& menu,
-            std::ostream& out, std::ostream& err);
+            bool names, std::ostream& out, std::ostream& err);
 
 // `ddhost trace OPERATION [NAME]`: every host call one data-model operation makes.
 int runTrace(const ModuleOptions& module, const ValueOptions& values, const std::string& operation,

@@ -20,10 +20,7 @@ DeviceSession::DeviceSession(const ModuleOptions& module, const ChosenValues& va
     err << "ddhost: warning: while preparing the host: " << failure << "\n";
   for (const auto& [name, value] : values.values.entries()) {
     if (!session_->findItem(name, host::ItemKind::Variable)) {
-      bool fromFile = false;
-      for (const auto& entry : values.fromFile.entries())
-        fromFile = fromFile || entry.first == name;
-      if (fromFile)
+      if (values.fromFile.contains(name))
         err << "ddhost: warning: no variable named '" << name << "'; its value is ignored\n";
       continue;
     }

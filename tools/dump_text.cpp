@@ -2,37 +2,13 @@
 #include <string_view>
 
 #include "tools/dump.h"
+#include "tools/item_names.h"
 
 namespace ddhost {
 namespace {
 
 // Lines longer than this are broken up: one list entry per line.
 constexpr std::size_t kWidth = 100;
-
-const char* kindName(std::int64_t kind) {
-  switch (kind) {
-    case 0:
-      return "variable";
-    case 1:
-      return "command";
-    case 2:
-      return "menu";
-    case 3:
-      return "edit display";
-    case 4:
-      return "method";
-    case 5:
-      return "refresh relation";
-    case 6:
-      return "unit relation";
-    case 8:
-      return "array";
-    case 9:
-      return "collection";
-    default:
-      return "kind ?";
-  }
-}
 
 bool isRef(const Json& value) {
   return value.is_object() && value.size() == 2 && value.contains("name") &&

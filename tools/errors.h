@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace ddhost {
 
@@ -9,11 +11,22 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the operation failed
 inline constexpr int kExitUsage = 2;    // bad usage or bad input
 
+// The exit codes in words, for the help of every command.
+inline constexpr const char* kExitCodesHelp =
+    "Exit codes: 0 success; 1 the operation failed (a module that cannot be loaded or "
+    "registered, a computation or method run that raised, output that could not be written); "
+    "2 bad usage or bad input (an unknown command, option, operation or item name, an unreadable "
+    "or malformed values file).";
+
 // Bad usage or bad input (an unreadable or malformed values file, an unknown operation): the
 // command stops with exit code 2.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A failure as ddhost reports it: what went wrong, in words; with `verbose`, an automation
+// error's result code and the component that raised it follow in brackets.
+std::string failureText(const std::exception& failure, bool verbose);
 
 }  // namespace ddhost

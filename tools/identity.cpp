@@ -9,6 +9,7 @@
 #include "platform/server_registry.h"
 #include "resources/module_identity.h"
 #include "tools/command.h"
+#include "tools/errors.h"
 #include "tools/module_locator.h"
 
 namespace ddhost {
@@ -224,64 +225,15 @@ void printText(const Json& j, std::ostream& out) {
   }
 }
 
-void printEntries(const platform::ServerEntries& entries, std::ostream& out) {
-  for (const std::string& line : entries.lines()) out << "  " << line << '\n';
-}
-
 }  // namespace
 
-int runInfo(const std::string& modulePath, bool json, std::ostream& out, std::ostream& err) {
-  try {
-    const Json info = infoJson(modulePath);
-    if (json)
-      out << info.dump(2) << '\n';
-    else
-      printText(info, out);
-    return 0;
-  } catch (const std::exception& e) {
-    err << "ddhost: " << e.what() << '\n';
-    return 1;
-  }
-}
-
-int runRegister(const std::string& modulePath, std::ostream& out, std::ostream& err) {
-  try {
-    const platform::ServerRegistry registry = platform::ServerRegistry::user();
-    platform::LoadedModule module(modulePath);
-    module.registerServer();
-    out << "Registered " << module.path() << " in " << registry.file().string() << ":\n";
-    printEntries(registry.moduleEntries(module.path()), out);
-    return 0;
-  } catch (const std::exception& e) {
-    err << "ddhost: " << e.what() << '\n';
-    return 1;
-  }
-}
-
-int runUnregister(const std::string& modulePath, std::ostream& out, std::ostream& err) {
-  try {
-    const platform::ServerRegistry registry = platform::ServerRegistry::user();
-    platform::LoadedModule module(modulePath);
-    const platform::ServerEntries before = registry.moduleEntries(module.path());
-    module.unregisterServer();
-    const platform::ServerEntries left = registry.moduleEntries(module.path());
-    if (!left.empty()) {
-      err << "ddhost: entries of " << module.path() << " are still registered\n";
-      return 1;
-    }
-    if (before.empty()) {
-      out << "Nothing of " << module.path() << " was registered in " << registry.file().string()
-          << ".\n";
-    } else {
-      out << "Unregistered " << module.path() << " from " << registry.file().string()
-          << "; removed:\n";
-      printEntries(before, out);
-    }
-    return 0;
-  } catch (const std::exception& e) {
-    err << "ddhost: " << e.what() << '\n';
-    return 1;
-  }
+int runInfo(const std::string& modulePath, bool json, std::ostream& out) {
+  const Json info = infoJson(modulePath);
+  if (json)
+    out << info.dump(2) << '\n';
+  else
+    printText(info, out);
+  return kExitOk;
 }
 
 namespace {
@@ -296,9 +248,9 @@ class InfoCommand : public Command {
     addModuleOption(*command, global.module);
     return command;
   }
-  int run(std::ostream& out, std::ostream& err) override {
+  int run(std::ostream& out, std::ostream&) override {
     ModuleOptions module = global_->moduleOptions();
-    return runInfo(locateDriverModule(module.module, module.executablePath), json_, out, err);
+    return runInfo(locateDriverModule(module.module, module.executablePath), json_, out);
   }
 
  private:
@@ -306,48 +258,10 @@ class InfoCommand : public Command {
   bool json_ = false;
 };
 
-// register and unregister: the module is the positional argument, else as for --module.
-class RegistrationCommand : public Command {
- public:
-  using Runner = int (*)(const std::string&, std::ostream&, std::ostream&);
-  RegistrationCommand(const char* name, const char* description, Runner runner)
-      : name_(name), description_(description), runner_(runner) {}
-
-  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
-    global_ = &global;
-    CLI::App* command = app.add_subcommand(name_, description_);
-    command->add_option("MODULE", module_, "Driver module (default: as for --module)");
-    addModuleOption(*command, global.module);
-    return command;
-  }
-  int run(std::ostream& out, std::ostream& err) override {
-    ModuleOptions module = global_->moduleOptions();
-    if (!module_.empty()) module.module = module_;
-    return runner_(locateDriverModule(module.module, module.executablePath), out, err);
-  }
-
- private:
-  const char* name_;
-  const char* description_;
-  Runner runner_;
-  GlobalOptions* global_ = nullptr;
-  std::string module_;
-};
-
 }  // namespace
 
 std::unique_ptr<Command> makeInfoCommand() {
   return std::make_unique<InfoCommand>();
-}
-
-std::unique_ptr<Command> makeRegisterCommand() {
-  return std::make_unique<RegistrationCommand>(
-      "register", "Register the driver module's classes in the server registry", &runRegister);
-}
-
-std::unique_ptr<Command> makeUnregisterCommand() {
-  return std::make_unique<RegistrationCommand>(
-      "unregister", "Remove the driver module's classes from the server registry", &runUnregister);
 }
 
 }  // namespace ddhost

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/server_registry.h"
 #include "resources/module_identity.h"
@@ -27,29 +28,47 @@ fs::path executableDirectory(const std::string& executablePath) {
   return fs::absolute(exe).lexically_normal().parent_path();
 }
 
-}  // namespace
-
-std::string locateDriverModule(const std::optional<std::string>& explicitPath,
-                               const std::string& executablePath) {
+std::string locate(const std::optional<std::string>& explicitPath,
+                   const std::string& executablePath, bool staleAllowed) {
   if (explicitPath) {
-    if (!isFile(*explicitPath))
+    if (!staleAllowed && !isFile(*explicitPath))
       throw std::runtime_error("driver module not found: " + *explicitPath);
     return fs::absolute(*explicitPath).lexically_normal().string();
   }
 
-  const fs::path besideExecutable =
-      executableDirectory(executablePath) / resources::kModuleFileName;
-  if (isFile(besideExecutable)) return besideExecutable.string();
+  const fs::path executableDir = executableDirectory(executablePath);
+  std::vector<fs::path> places{executableDir / resources::kModuleFileName};
+#ifdef TARN_MODULE_DIR_FROM_BIN
+  places.push_back(
+      (executableDir / TARN_MODULE_DIR_FROM_BIN / resources::kModuleFileName).lexically_normal());
+#endif
+  std::string looked;
+  for (const fs::path& place : places) {
+    if (isFile(place)) return place.string();
+    looked += (looked.empty() ? "" : " or ") + place.string();
+  }
 
   const platform::ServerRegistry registry = platform::ServerRegistry::user();
   if (const auto entry = registry.findClass(resources::kDDDataModelClsid)) {
-    if (isFile(entry->serverPath)) return entry->serverPath;
+    if (staleAllowed || isFile(entry->serverPath)) return entry->serverPath;
     throw std::runtime_error("the driver module registered in " + registry.file().string() +
-                             " no longer exists: " + entry->serverPath);
+                             " no longer exists: " + entry->serverPath +
+                             " (ddhost unregister removes its entries)");
   }
-  throw std::runtime_error("no driver module: none given with --module, none at " +
-                           besideExecutable.string() + ", none registered in " +
-                           registry.file().string());
+  throw std::runtime_error("no driver module: none given with --module, none at " + looked +
+                           ", none registered in " + registry.file().string());
+}
+
+}  // namespace
+
+std::string locateDriverModule(const std::optional<std::string>& explicitPath,
+                               const std::string& executablePath) {
+  return locate(explicitPath, executablePath, false);
+}
+
+std::string locateDriverModuleOrStale(const std::optional<std::string>& explicitPath,
+                                      const std::string& executablePath) {
+  return locate(explicitPath, executablePath, true);
 }
 
 }  // namespace ddhost

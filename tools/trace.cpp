@@ -10,6 +10,8 @@
 #include "tools/device_session.h"
 #include "tools/dump.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
+#include "tools/printable.h"
 
 namespace ddhost {
 
@@ -97,9 +99,13 @@ void runMethodBody(const Context& c, TraceRun& run) {
 
 using Runner = std::function<void(const Context&, TraceRun&)>;
 
+// An operation of the data model: its name, whether it is an Init operation (no item name),
+// the kind of item it names otherwise (none for write-as-one relations, which have no kind
+// code), and how to run it.
 struct Operation {
   std::string_view name;
   bool init;
+  std::optional<ItemKind> kind;
   Runner run;
 };
 
@@ -110,73 +116,79 @@ Json describeRelation(const std::string& name, const Ref<host::IRefreshRelation>
 const std::vector<Operation>& operations() {
   using D = host::IDDDataModel;
   static const std::vector<Operation> table = {
-      {"ComputeVarAttrs", false,
+      {"ComputeVarAttrs", false, ItemKind::Variable,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarAttrs,
                                         describeVariable);
        }},
-      {"ComputeVarType", false,
+      {"ComputeVarType", false, ItemKind::Variable,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarType,
                                         describeVariable);
        }},
-      {"ComputeVarValidity", false,
+      {"ComputeVarValidity", false, ItemKind::Variable,
        [](const Context& c, TraceRun& r) {
          computeValidity<host::IVariable>(c, r, ItemKind::Variable, &D::ComputeVarValidity,
                                           describeVariable);
        }},
-      {"ComputeCmdAttrs", false,
+      {"ComputeCmdAttrs", false, ItemKind::Command,
        [](const Context& c, TraceRun& r) {
          computeObject<host::ICommand>(c, r, ItemKind::Command, &D::ComputeCmdAttrs,
                                        describeCommand);
        }},
-      {"ComputeMenuAttrs", false,
+      {"ComputeMenuAttrs", false, ItemKind::Menu,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IMenu>(c, r, ItemKind::Menu, &D::ComputeMenuAttrs, describeMenu);
        }},
-      {"ComputeMethodAttrs", false,
+      {"ComputeMethodAttrs", false, ItemKind::Method,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IMethod>(c, r, ItemKind::Method, &D::ComputeMethodAttrs,
                                       describeMethod);
        }},
-      {"ComputeMethodValidity", false,
+      {"ComputeMethodValidity", false, ItemKind::Method,
        [](const Context& c, TraceRun& r) {
          computeValidity<host::IMethod>(c, r, ItemKind::Method, &D::ComputeMethodValidity,
                                         describeMethod);
        }},
-      {"ComputeRefreshSpecifier", false,
+      {"ComputeRefreshSpecifier", false, ItemKind::RefreshRelation,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IRefreshRelation>(c, r, ItemKind::RefreshRelation,
                                                &D::ComputeRefreshSpecifier, describeRelation);
        }},
-      {"ComputeUnitSpecifier", false,
+      {"ComputeUnitSpecifier", false, ItemKind::UnitRelation,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IUnitRelation>(c, r, ItemKind::UnitRelation, &D::ComputeUnitSpecifier,
                                             describeUnitRelation);
        }},
-      {"ComputeArrayAttrs", false,
+      {"ComputeArrayAttrs", false, ItemKind::Array,
        [](const Context& c, TraceRun& r) {
          computeObject<host::IArray>(c, r, ItemKind::Array, &D::ComputeArrayAttrs, describeArray);
        }},
-      {"ComputeCollectionAttrs", false,
+      {"ComputeCollectionAttrs", false, ItemKind::Collection,
        [](const Context& c, TraceRun& r) {
          computeObject<host::ICollection>(c, r, ItemKind::Collection, &D::ComputeCollectionAttrs,
                                           describeCollection);
        }},
-      {"ComputeEditDisplayAttrs", false,
+      {"ComputeEditDisplayAttrs", false, ItemKind::EditDisplay,
        [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeEditDisplayAttrs); }},
-      {"ComputeWriteAsOneSpecifier", false,
+      {"ComputeWriteAsOneSpecifier", false, std::nullopt,
        [](const Context& c, TraceRun& r) { computeUntyped(c, r, &D::ComputeWriteAsOneSpecifier); }},
-      {"ExecuteMethodBody", false, runMethodBody},
-      {"InitVariables", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitVariables); }},
-      {"InitCommands", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitCommands); }},
-      {"InitMenus", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitMenus); }},
-      {"InitEditDisplays", true,
+      {"ExecuteMethodBody", false, ItemKind::Method, runMethodBody},
+      {"InitVariables", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitVariables); }},
+      {"InitCommands", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitCommands); }},
+      {"InitMenus", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitMenus); }},
+      {"InitEditDisplays", true, std::nullopt,
        [](const Context& c, TraceRun& r) { init(c, r, &D::InitEditDisplays); }},
-      {"InitMethods", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitMethods); }},
-      {"InitRelations", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitRelations); }},
-      {"InitArrays", true, [](const Context& c, TraceRun& r) { init(c, r, &D::InitArrays); }},
-      {"InitCollections", true,
+      {"InitMethods", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitMethods); }},
+      {"InitRelations", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitRelations); }},
+      {"InitArrays", true, std::nullopt,
+       [](const Context& c, TraceRun& r) { init(c, r, &D::InitArrays); }},
+      {"InitCollections", true, std::nullopt,
        [](const Context& c, TraceRun& r) { init(c, r, &D::InitCollections); }},
   };
   return table;
@@ -302,9 +314,15 @@ int writeTrace(refhost::Session& session, const std::string& operation, const st
 int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
              const std::string& operation, const std::string& name, bool json, std::ostream& out,
              std::ostream& err) {
-  knownOperation(operation);
+  const Operation& op = knownOperation(operation);
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
+  // The driver leaves an unknown name alone, as it must; a person who typed it is told.
+  if (op.kind)
+    requireItem(device.session(), name, *op.kind);
+  else if (!op.init)
+    throw UsageError("no write-as-one relation named " + quotedPrintable(name) +
+                     "; the driver describes no write-as-one relations");
   return writeTrace(device.session(), operation, name, json, out);
 }
 

@@ -8,6 +8,7 @@
 #include "connection/dependencies.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
+#include "tools/printable.h"
 
 namespace ddhost {
 
@@ -56,7 +57,7 @@ std::string shownText(const std::optional<std::string>& text) {
 std::string shownValue(const refhost::Variable& variable, const Variant& value) {
   if (value.isEmpty()) return "(no value)";
   if (value.isNull()) return "(null)";
-  if (value.type() == VarType::String) return "\"" + value.asString() + "\"";
+  if (value.type() == VarType::String) return quotedPrintable(value.asString());
   if (!value.isNumeric()) return value.describe();
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,20 +19,24 @@ class ValueSet {
   void set(std::string_view name, platform::Variant value);
   // Every value of `other` laid over this set.
   void overlay(const ValueSet& other);
+  bool contains(std::string_view name) const { return index_.contains(std::string(name)); }
   const std::vector<Entry>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }
 
  private:
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;  // name -> position in entries_
 };
 
 // An integer as the host would hold it: i2 when it fits 16 bits, else i4, else r8.
 platform::Variant integerValue(long long value);
 
 // A JSON object of name -> number | string | null. Integers become integerValue(), numbers
-// written with a fraction or an exponent r8, strings string variants, null the null variant.
-// Raises UsageError naming `origin` for malformed JSON, a document that is not an object, or a
-// value of any other JSON type.
+// written with a fraction or an exponent r8, strings string variants, null the null variant; a
+// name given twice keeps its first place and its last value. Raises UsageError naming `origin`
+// for malformed JSON, a document that is not an object, a number beyond the range of a double,
+// or a value of any other JSON type (naming the key where there is one). Linear in the size of
+// the text.
 ValueSet parseValues(std::string_view json, std::string_view origin);
 
 // parseValues over the contents of a file; an unreadable file raises UsageError.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/module/class_objects.h"
+#include "platform/error_info.h"
 #include "platform/resources.h"
 #include "platform/server_registry.h"
 #include "resources/module_identity.h"
@@ -22,13 +23,18 @@ std::string moduleFile() {
 }  // namespace
 
 TARN_MODULE_EXPORT std::int32_t DllRegisterServer() noexcept {
+  platform::clearErrorInfo();
   std::string path;
   try {
     path = moduleFile();
     // The type library is registered only when the file really carries it.
-    if (platform::ResourceSet::readModule(path).typeLibrary().libid != resources::kLibraryId)
+    if (platform::ResourceSet::readModule(path).typeLibrary().libid != resources::kLibraryId) {
+      platform::setErrorInfo({"The module file " + path + " carries another type library",
+                              platform::exports::kRegisterServer});
       return kSelfRegTypeLib;
+    }
   } catch (...) {
+    platform::setErrorInfoFromCurrentException(platform::exports::kRegisterServer);
     return kSelfRegTypeLib;
   }
   try {
@@ -44,15 +50,18 @@ TARN_MODULE_EXPORT std::int32_t DllRegisterServer() noexcept {
     platform::ServerRegistry::user().add(entries);
     return kOk;
   } catch (...) {
+    platform::setErrorInfoFromCurrentException(platform::exports::kRegisterServer);
     return kSelfRegClass;
   }
 }
 
 TARN_MODULE_EXPORT std::int32_t DllUnregisterServer() noexcept {
+  platform::clearErrorInfo();
   try {
-    platform::ServerRegistry::user().removeModule(moduleFile());
+    platform::ServerRegistry::user().removeModule(moduleFile(), resources::kClassIds);
     return kOk;
   } catch (...) {
+    platform::setErrorInfoFromCurrentException(platform::exports::kUnregisterServer);
     return kSelfRegClass;
   }
 }
@@ -60,6 +69,7 @@ TARN_MODULE_EXPORT std::int32_t DllUnregisterServer() noexcept {
 TARN_MODULE_EXPORT std::int32_t DllGetClassObject(const platform::Guid* clsid,
                                                   const platform::Guid* iid,
                                                   void** object) noexcept {
+  platform::clearErrorInfo();
   if (!object) return kPointer;
   *object = nullptr;
   if (!clsid || !iid) return kPointer;
@@ -74,6 +84,7 @@ TARN_MODULE_EXPORT std::int32_t DllGetClassObject(const platform::Guid* clsid,
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   } catch (...) {
+    platform::setErrorInfoFromCurrentException(platform::exports::kGetClassObject);
     return kFail;
   }
 }

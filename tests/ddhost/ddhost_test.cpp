@@ -11,35 +11,18 @@
 #include "menus/catalogue.h"
 #include "methods/catalogue.h"
 #include "relations/catalogue.h"
+#include "tests/ddhost/ddhost_run.h"
 #include "tools/commands.h"
 #include "tools/values.h"
 #include "variables/catalogue.h"
 
 namespace {
 
+using ddhost_test::ddhost;
+using ddhost_test::kModule;
+using ddhost_test::Result;
+using ddhost_test::valuesFile;
 using platform::Variant;
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result ddhost(std::vector<std::string> args) {
-  args.insert(args.begin(), "ddhost");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out, err;
-  int code = ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
-
-// A values file in the test's temporary directory.
-std::string valuesFile(const std::string& name, const std::string& content) {
-  auto path = std::filesystem::temp_directory_path() / ("ddhost_test_" + name + ".json");
-  std::ofstream(path) << content;
-  return path.string();
-}
 
 TEST(DdhostValues, JsonNumbersBecomeTheHostsVariantTypes) {
   ddhost::ValueSet values = ddhost::parseValues(
@@ -78,6 +61,14 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
       {{"trace", "ComputeVarAttrs", "manu_mode", "--values",
         valuesFile("nested", R"({"manu_mode": {"v": 1}})")},
        "not object"},
+      {{"dump", "--values", valuesFile("overflow", R"({"manu_mode": 1, "tag": 1e400})")},
+       "ddhost_test_overflow.json': the number of \"tag\" is out of range: 1e400"},
+      {{"dump", "--values",
+        valuesFile("overflow_int", "{\"tag\": 1" + std::string(400, '0') + "}")},
+       "the number of \"tag\" is out of range"},
+      {{"dump", "--values", ""}, "--values needs the name of a values file"},
+      {{"dump", "--values="}, "--values needs the name of a values file"},
+      {{"menu", "--values"}, "--values needs the name of a values file"},
       {{"trace", "ComputeVarAttrs"}, "ComputeVarAttrs needs the NAME"},
       {{"trace", "ComputeEverything", "manu_mode"},
        "unknown operation 'ComputeEverything'; valid operations: ComputeVarAttrs, ComputeVarType, "
@@ -105,9 +96,6 @@ TEST(DdhostCli, EveryCommandHasHelp) {
 }
 
 using Json = nlohmann::ordered_json;
-
-// The driver module the build made; every command below loads it as a host would.
-const std::string kModule = TARN_DRIVER_MODULE;
 
 std::vector<std::string> namesOf(const Json& items) {
   std::vector<std::string> names;
@@ -207,16 +195,45 @@ TEST(DdhostTrace, ReferenceErrorsShowAsReportCalls) {
   EXPECT_EQ(reports, expected);
 }
 
-TEST(DdhostTrace, UnknownNameRunsNoHostCall) {
-  Result run = ddhost({"trace", "ComputeMenuAttrs", "no_such_menu", "--json", "--module", kModule});
-  ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(Json::parse(run.out)["calls"], Json::array());
+// An item name that names no item of the operation's kind is bad input: the driver would do
+// nothing with it, and ddhost says so, with the closest names of the kind.
+TEST(DdhostTrace, UnknownNamesAreBadInputAndRunNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"menu", "no_such_menu"}, "no menu named \"no_such_menu\"; closest menus: "},
+      {{"trace", "ComputeMenuAttrs", "no_such_menu", "--json"}, "no menu named \"no_such_menu\""},
+      {{"trace", "ComputeVarAttrs", "manu_mod"},
+       "no variable named \"manu_mod\"; closest variables: manu_mode, "},
+      {{"trace", "ExecuteMethodBody", "loop_tset"},
+       "no method named \"loop_tset\"; closest methods: loop_test, "},
+      {{"trace", "ComputeMenuAttrs", "tag"}, "no menu named \"tag\" (it names a variable)"},
+      {{"trace", "ComputeEditDisplayAttrs", "x"}, "the driver describes no edit displays"},
+      {{"trace", "ComputeWriteAsOneSpecifier", "x"},
+       "the driver describes no write-as-one relations"},
+      {{"menu", "\x1b[2J"}, "no menu named \"\\u001b[2J\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--module", kModule});
+    Result run = ddhost(args);
+    EXPECT_EQ(run.code, 2) << c.args[1];
+    EXPECT_EQ(run.out, "") << c.args[1];
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 TEST(DdhostExecutable, ExitCodesReachTheShell) {
   const std::string ddhost = TARN_DDHOST;
   EXPECT_EQ(std::system((ddhost + " trace Bogus x >/dev/null 2>&1").c_str()), 2 << 8);
   EXPECT_EQ(std::system((ddhost + " menu --module " + kModule + " >/dev/null 2>&1").c_str()), 0);
+  // Output that cannot be written fails the command.
+  EXPECT_EQ(std::system(
+                (ddhost + " dump --json --module " + kModule + " >/dev/full 2>/dev/null").c_str()),
+            1 << 8);
+  EXPECT_EQ(std::system((ddhost + " --version >/dev/full 2>/dev/null").c_str()), 1 << 8);
 }
 
 }  // namespace

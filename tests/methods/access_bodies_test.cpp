@@ -183,31 +183,36 @@ TEST_F(AccessBodiesTest, NormalRunsMakeTheirBuiltinCallsInOrder) {
 // A wrong or cancelled code entry is told and ends the run: nothing is written or sent, no
 // abort method is added.
 TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
+  // The entry as its code and the code entered; the script entry is made from them in the loop.
   struct Case {
     const char* method;
-    Entry entry;
+    std::int32_t entryCode;
+    std::int32_t entered;
     Lines calls;
     std::vector<std::string> keys;  // of the locals the message saw
   };
   const Case cases[] = {
       {"meth_access_device",
-       {0, Variant::i4(kUnlockCode + 1)},
+       0,
+       kUnlockCode + 1,
        Lines{"run meth_access_device"} + kIgnoreStatusAndCommErrors + askCode(0, kUnlockCode + 1) +
            kWrongCode,
        {"status", "rc", "iCode"}},
       {"meth_sensor_reset",
-       {1, Variant::i4(kUnlockCode)},
+       1,
+       kUnlockCode,
        Lines{"run meth_sensor_reset"} + askCode(1, kUnlockCode) + kWrongCode,
        {"rc", "iCode"}},
       {"meth_general_reset",
-       {0, Variant::i4(0)},
+       0,
+       0,
        Lines{"run meth_general_reset"} + askCode(0, 0) + kWrongCode,
        {"rc", "iCode"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     script() = {};
-    script().localValues = {c.entry};
+    script().localValues = {Entry{c.entryCode, Variant::i4(c.entered)}};
     EXPECT_EQ(calls(c.method), c.calls);
     const host::Ref<platform::Collection>& locals = contexts().back()->locals();
     ASSERT_EQ(locals->Count(), static_cast<std::int32_t>(c.keys.size()));
@@ -219,21 +224,23 @@ TEST_F(AccessBodiesTest, AWrongOrCancelledCodeEndsTheRunAfterTheMessage) {
 // An abort found after a tested call runs the abort methods as abort methods, then the body
 // returns.
 TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
+  // The abort as the builtin and the count of its call; the script entry is made in the loop.
   struct Case {
     const char* method;
-    refhost::MethodScript::AbortAfter after;
+    const char* abortAfter;
+    int count;
     Lines tail;
   };
   const Case cases[] = {
       // The device fails the first command 0 after the reset: no wait, the device is reopened.
-      {"meth_sensor_reset",
-       {"Send", 1},
+      {"meth_sensor_reset", "Send", 1,
        Lines{"Send(0, IMethodCharArray) -> 0", "IsAborting -> -1", "AbortMethods -> Collection",
              "run meth_abort_reset"} +
            kIgnoreStatus + lockWrite(kUnlockCode) + Lines{"AbortMethods -> Collection"}},
       // The user cancels the question: command 42 is not sent.
       {"master_reset_method",
-       {"Acknowledge", 1},
+       "Acknowledge",
+       1,
        {"Acknowledge(\"Perform master reset ?\", []) -> 0", "IsAborting -> -1",
         "AbortMethods -> Collection", "AbortMethods -> Collection"}},
   };
@@ -241,7 +248,7 @@ TEST_F(AccessBodiesTest, AnAbortRunsTheAbortMethodsAndEndsTheBody) {
     SCOPED_TRACE(c.method);
     script() = {};
     script().localValues = {{0, Variant::i4(kUnlockCode)}};
-    script().aborts = {c.after};
+    script().aborts = {{c.abortAfter, c.count}};
     Lines made = calls(c.method);
     ASSERT_GE(made.size(), c.tail.size());
     EXPECT_EQ(Lines(made.end() - static_cast<std::ptrdiff_t>(c.tail.size()), made.end()), c.tail);

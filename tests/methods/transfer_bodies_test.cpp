@@ -182,9 +182,11 @@ TEST_F(TransferBodiesTest, ManualModeWritesTheModeWaitsForTheDeviceAndEndsThroug
   }
 }
 
+// The abort as the builtin and the count of its call; the script entry is made in the loop.
 struct AbortCase {
   std::string method;
-  refhost::MethodScript::AbortAfter abortAfter;
+  const char* abortAfter;
+  int count;
   VariantBool inAbort;
   Lines calls;  // on the run's own builtin library
   Lines walked;
@@ -199,13 +201,15 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
       kIgnoreStatus + Lines{"AssignLong(\"variable_array_main_index\", 3) -> -1"};
   const AbortCase cases[] = {
       {"meth_manu_mode_FNU",
-       {"SendTrans", 1},
+       "SendTrans",
+       1,
        platform::kFalse,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> -1",
                            "AbortMethods -> Collection", "AbortMethods -> Collection"},
        {"meth_access_device"}},
       {"meth_manu_mode_FNU",
-       {"Delay", 1},
+       "Delay",
+       1,
        platform::kFalse,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> 0",
                            "Send(0, IMethodCharArray#1) -> 0", "IsAborting -> 0",
@@ -215,7 +219,8 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
        {"meth_access_device"}},
       // Running as an abort method, the body goes on to its end whatever the abort state.
       {"meth_manu_mode_FNU",
-       {"SendTrans", 1},
+       "SendTrans",
+       1,
        platform::kTrue,
        manualStart + Lines{"SendTrans(145, 1, IMethodCharArray#1) -> 0", "IsAborting -> -1",
                            "Send(0, IMethodCharArray#1) -> 0", "IsAborting -> -1",
@@ -224,21 +229,23 @@ TEST_F(TransferBodiesTest, AnAbortEndsTheBodyThroughItsAbortMethodsUnlessItRunsA
                            "IsAborting -> -1"},
        {}},
       {"send_manu_unit_display",
-       {"SendCommandTrans", 1},
+       "SendCommandTrans",
+       1,
        platform::kFalse,
        transferStart + Lines{"SendCommandTrans(145, 1) -> 0", "IsAborting -> -1",
                              "AbortMethods -> Collection", "AbortMethods -> Collection"},
        {}},
       {"send_manu_unit_display",
-       {"SendCommandTrans", 1},
+       "SendCommandTrans",
+       1,
        platform::kTrue,
        transferStart + Lines{"SendCommandTrans(145, 1) -> 0", "IsAborting -> -1"},
        {}},
   };
   for (const AbortCase& c : cases) {
-    SCOPED_TRACE(c.method + " aborting after " + c.abortAfter.op);
+    SCOPED_TRACE(c.method + " aborting after " + c.abortAfter);
     script().calls.clear();
-    script().aborts = {c.abortAfter};
+    script().aborts = {{c.abortAfter, c.count}};
     Lines calls = run(c.method, c.inAbort);
     EXPECT_EQ(ownBuiltinCalls(calls), c.calls);
     EXPECT_EQ(abortMethodsWalked(calls), c.walked);

@@ -166,4 +166,61 @@ TEST_F(ModuleRegistration, RegisterWritesTheClassesAndUnregisterRemovesOnlyThem)
   EXPECT_EQ(registry.read(), foreign);
 }
 
+// A failed registration says why, in the words of the failure inside the module; the result
+// code stays the error's number.
+TEST_F(ModuleRegistration, FailuresSayWhatWentWrong) {
+  LoadedModule module(TARN_DRIVER_MODULE);
+  const auto failure = [&](void (LoadedModule::*call)() const) {
+    try {
+      (module.*call)();
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.number(), error::kSelfRegClass);
+      return e.description();
+    }
+    return std::string("(no error)");
+  };
+  fs::create_directories(file_.parent_path());
+
+  std::ofstream(file_) << "class {nonsense}\n";
+  for (auto call : {&LoadedModule::registerServer, &LoadedModule::unregisterServer}) {
+    const std::string why = failure(call);
+    EXPECT_NE(why.find(file_.string() + ":1: unreadable server registry entry"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find(module.path()), std::string::npos) << why;
+  }
+
+  std::ofstream(file_) << "";
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_NE(failure(&LoadedModule::registerServer).find("is read-only"), std::string::npos);
+
+  fs::remove(file_);
+  ::setenv("TARN_SERVER_REGISTRY", (file_.string() + "/under/a/file").c_str(), 1);
+  std::ofstream(file_) << "";
+  EXPECT_NE(failure(&LoadedModule::registerServer).find("Not a directory"), std::string::npos);
+}
+
+// The module's own unregistration also removes what a partly undone registration left: its
+// program identifiers without their classes, or its type library alone.
+TEST_F(ModuleRegistration, UnregisterRemovesLeftoversOfAnEarlierRegistration) {
+  LoadedModule module(TARN_DRIVER_MODULE);
+  platform::ServerRegistry registry(file_);
+  for (const char* kept : {"progid", "typelib"}) {
+    SCOPED_TRACE(kept);
+    module.registerServer();
+    platform::ServerEntries entries = registry.read();
+    if (std::string(kept) == "progid") {
+      entries.classes.clear();
+      entries.typeLibs.clear();
+    } else {
+      entries.classes.clear();
+      entries.progIds.clear();
+    }
+    fs::remove(file_);
+    registry.add(entries);
+    ASSERT_FALSE(registry.read().empty());
+    module.unregisterServer();
+    EXPECT_TRUE(registry.read().empty());
+  }
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/automation_error.h"
@@ -148,6 +150,152 @@ TEST_F(ServerRegistryTest, UnreadableLinesAndInvalidEntriesRaise) {
   EXPECT_THROW(fresh.add(entriesOf(module("one.so"), kClassA, "has blank")), AutomationError);
   EXPECT_THROW(fresh.add(entriesOf("line\nbreak", kClassA, "LIB.A")), AutomationError);
   EXPECT_FALSE(fs::exists(fresh.file()));
+}
+
+std::string descriptionOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e.description();
+  }
+  return "(no error)";
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// A link is followed: its target is replaced in the target's own directory, and the link stays
+// a link. A link that leads nowhere yet makes its target.
+TEST_F(ServerRegistryTest, ALinkIsFollowedToTheFileItNames) {
+  fs::create_directories(dir_ / "nested");
+  fs::create_directories(dir_ / "real");
+  const fs::path link = dir_ / "nested" / "registry", target = dir_ / "real" / "target";
+  ServerRegistry(target).add(entriesOf(module("one.so"), kClassA, "LIB.A"));
+  fs::create_symlink("../real/target", link);
+
+  ServerRegistry r = registry();
+  r.add(entriesOf(module("one.so"), kClassB, "LIB.B"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../real/target");
+  EXPECT_EQ(ServerRegistry(target).read().classes.size(), 2u);
+  r.removeModule(module("one.so"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(ServerRegistry(target).read().empty());
+  for (const fs::path& d : {dir_ / "nested", dir_ / "real"})
+    for (const auto& entry : fs::directory_iterator(d))
+      EXPECT_TRUE(entry.path() == link || entry.path() == target ||
+                  entry.path().extension() == ".lock")
+          << entry.path();
+
+  fs::remove(link);
+  fs::create_symlink(dir_ / "real" / "new", link);
+  r.add(entriesOf(module("one.so"), kClassC, "LIB.C"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ServerRegistry(dir_ / "real" / "new").read().classes.size(), 1u);
+}
+
+// Anything but a regular file is refused, whether named directly or through a link, and stays
+// as it was; reading a named pipe does not wait for a writer.
+TEST_F(ServerRegistryTest, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
+  const fs::path directory = dir_ / "a directory", fifo = dir_ / "a pipe",
+                 device = dir_ / "a device", link = dir_ / "a link";
+  fs::create_directories(directory);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // A device node of our own (the null device's numbers), where the system allows making one.
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  fs::create_symlink(fifo, link);
+  struct Case {
+    fs::path path;
+    const char* kind;
+    bool (*still)(const fs::path&);
+  };
+  const Case cases[] = {
+      {directory, "is a directory", [](const fs::path& p) { return fs::is_directory(p); }},
+      {fifo, "is a named pipe", [](const fs::path& p) { return fs::is_fifo(p); }},
+      {device, "is a character device", [](const fs::path& p) { return fs::is_character_file(p); }},
+      {link, "is a named pipe", [](const fs::path& p) { return fs::is_symlink(p); }},
+  };
+  for (const Case& c : cases) {
+    if (c.path == device && !haveDevice) continue;
+    SCOPED_TRACE(c.path);
+    ServerRegistry r(c.path);
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { r.read(); }, [&] { r.add(entriesOf(module("one.so"), kClassA, "LIB.A")); },
+             [&] { r.removeModule(module("one.so")); }}) {
+      const std::string why = descriptionOf(attempt);
+      EXPECT_NE(why.find(c.kind), std::string::npos) << why;
+      EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    }
+    EXPECT_TRUE(c.still(c.path));
+  }
+}
+
+// A registry that nobody may write is refused and left as it is; a rewrite keeps the mode.
+TEST_F(ServerRegistryTest, PermissionsAreRespectedAndKept) {
+  ServerRegistry r = registry();
+  r.add(entriesOf(module("one.so"), kClassA, "LIB.A"));
+  for (mode_t mode : {0600, 0640, 0664, 0604}) {
+    fs::permissions(r.file(), static_cast<fs::perms>(mode));
+    r.add(entriesOf(module("one.so"), kClassB, "LIB.B"));
+    EXPECT_EQ(modeOf(r.file()), mode);
+  }
+
+  fs::permissions(r.file(), static_cast<fs::perms>(0444));
+  const std::string before = text();
+  for (const auto& attempt : std::vector<std::function<void()>>{
+           [&] { r.add(entriesOf(module("one.so"), kClassC, "LIB.C")); },
+           [&] { r.removeModule(module("one.so")); }}) {
+    const std::string why = descriptionOf(attempt);
+    EXPECT_NE(why.find("is read-only (mode 0444)"), std::string::npos) << why;
+  }
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(modeOf(r.file()), 0444u);
+  EXPECT_EQ(r.read().classes.size(), 2u);  // reading needs no write permission
+}
+
+// Failures of the file system reach the caller in words, with the path concerned.
+TEST_F(ServerRegistryTest, FileSystemFailuresSayWhatWentWrong) {
+  const std::string plain = module("plain");
+  struct Case {
+    fs::path file;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {fs::path(plain) / "registry", {plain, "Not a directory"}},
+      {dir_ / std::string(300, 'x'), {"File name too long"}},
+  };
+  for (const Case& c : cases) {
+    ServerRegistry r(c.file);
+    const std::string why = descriptionOf([&] { r.add(entriesOf(plain, kClassA, "LIB.A")); });
+    for (const std::string& word : c.words) EXPECT_NE(why.find(word), std::string::npos) << why;
+  }
+}
+
+// What an earlier registration left behind without its classes (program identifiers of the
+// classes the module serves, its type library) goes with the module's own entries.
+TEST_F(ServerRegistryTest, LeftoversOfTheModuleGoWithItsEntries) {
+  const std::string mine = module("mine.so"), other = module("other.so");
+  ServerRegistry r = registry();
+  ServerEntries leftovers;
+  leftovers.progIds.push_back({"LIB.A", kClassA});
+  leftovers.typeLibs.push_back({kLib, 1, 0, "LIB", mine});
+  r.add(leftovers);
+  r.add(entriesOf(other, kClassB, "OTHER.B"));
+  // A class the module serves, registered now by another module: its program id stays.
+  r.add(entriesOf(other, kClassC, "LIB.C"));
+  const Guid served[] = {kClassA, kClassC};
+
+  EXPECT_EQ(r.moduleEntries(mine, served), leftovers);
+  EXPECT_TRUE(r.moduleEntries(mine).progIds.empty());
+  EXPECT_EQ(r.removeModule(mine, served), leftovers);
+  const ServerEntries left = r.read();
+  EXPECT_EQ(left.classes.size(), 2u);
+  EXPECT_EQ(left.progIds.size(), 2u);
+  EXPECT_TRUE(left.typeLibs.empty());
+  EXPECT_TRUE(r.removeModule(mine, served).empty());
 }
 
 TEST(ServerRegistryLocation, EnvironmentChoosesTheFile) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/item_kind.h"
+
+namespace refhost {
+class Session;
+}
+
+namespace ddhost {
+
+// "variable", "refresh relation", ... for an item kind code; "kind N" for a code of no kind.
+std::string kindName(std::int64_t kind);
+
+// Raises UsageError when no registered item of `kind` has `name`. The message names the kind,
+// the kinds of the items that do have this name, and the closest names of the kind.
+void requireItem(const refhost::Session& session, const std::string& name, host::ItemKind kind);
+
+}  // namespace ddhost
