@@ -320,12 +320,20 @@ async function startMethod(item) {
   await tick(true);
 }
 
+// One line of the run's history, from the events the run logs.
 function eventText(event) {
+  const answer = (a) => (a === null || a === undefined ? "cancelled" : a);
   switch (event.event) {
-    case "prompt": case "show": case "wait": return event.text;
-    case "answer": return "→ " + (event.text !== undefined ? event.text : event.answer);
-    case "send": return "command " + event.command + ": " + (event.response || "");
-    default: return event.text || event.reason || event.event;
+    case "run": return event.abort_method ? "abort method " + event.method : "";
+    case "acknowledge": return event.prompt + "  → " + (event.answer === "cancel" ? "cancelled" : "OK");
+    case "choice": return event.prompt + "  → " + answer(event.option);
+    case "value": return event.prompt + "  → " + answer(event.answer);
+    case "wait": return event.text + (event.cancelled ? "  (cancelled)" : "");
+    case "send": return "command " + event.command + (event.name ? " " + event.name : "") + ": " +
+                        (event.problem || event.response || "");
+    case "response_status": case "note": return event.text;
+    case "abort": return "aborting: " + event.reason;
+    default: return event.text || "";
   }
 }
 
@@ -341,7 +349,8 @@ const runDialog = {
     }
     $("dialog-title").textContent = run.label;
     const history = $("dialog-history");
-    history.replaceChildren(...run.events.map((e) => el("div", {class: "event " + e.event}, eventText(e))));
+    history.replaceChildren(...run.events.map(eventText).filter((t) => t)
+                                         .map((t) => el("div", {class: "event"}, t)));
     history.scrollTop = history.scrollHeight;
     const key = run.ending ? "end" : run.question ? "q" + run.question.id : "working";
     if (key === this.shown) return;
