@@ -14,9 +14,10 @@ inline constexpr int kExitUsage = 2;    // bad usage or bad input
 // The exit codes in words, for the help of every command.
 inline constexpr const char* kExitCodesHelp =
     "Exit codes: 0 success; 1 the operation failed (a module that cannot be loaded or "
-    "registered, a computation or method run that raised, output that could not be written); "
-    "2 bad usage or bad input (an unknown command, option, operation or item name, an unreadable "
-    "or malformed values file).";
+    "registered, a computation or method run that raised, a device that does not answer or "
+    "refuses, a captured frame that does not decode, output that could not be written); 2 bad "
+    "usage or bad input (an unknown command, option, operation or item name, an unreadable or "
+    "malformed values or faults file, a value the variable cannot take).";
 
 // Bad usage or bad input (an unreadable or malformed values file, an unknown operation): the
 // command stops with exit code 2.

@@ -1,5 +1,6 @@
 #include "tools/frame.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
 
 namespace ddhost {
 namespace {
@@ -151,7 +153,12 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
   DeviceSession device(module, chooseValues(values), err);
   hostcomm::SessionHost host(device.session());
   const std::optional<hostcomm::CommandInfo> command = host.findCommand(options.command);
-  if (!command) throw UsageError("no command '" + options.command + "' in the description");
+  if (!command) {
+    // A name gets the closest command names; a number that no command has is said as such.
+    if (!options.command.empty() && !std::isdigit(static_cast<unsigned char>(options.command[0])))
+      requireItem(device.session(), options.command, host::ItemKind::Command);
+    throw UsageError("no command '" + options.command + "' in the description");
+  }
   if (options.pollingAddress && (*options.pollingAddress < 0 || *options.pollingAddress > 15))
     throw UsageError("the polling address is 0 to 15");
   hart::Result<hostcomm::TransactionLayout> layout = host.layout(*command, options.transaction);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #include "connection/connected_device.h"
@@ -111,6 +112,8 @@ int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
       }
       line += " | status: " + statusText(session.session(), statuses);
       out << line << std::endl;
+      // Readings nobody can receive end the monitoring; the command line reports the output.
+      if (!out) break;
       for (const auto& [name, why] : report.unknown)
         err << "ddhost: " << name << ": " << why << "\n";
       if (monitor.count != 0 && n + 1 == monitor.count) break;
@@ -134,7 +137,7 @@ class MonitorCommand : public Command {
         ->check(CLI::Range(0.0, 86400.0))
         ->capture_default_str();
     command->add_option("--count", monitor_.count, "Stop after this many readings (0: never)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()))
         ->capture_default_str();
     addDeviceOptions(*command, device_, true);
     addValueOptions(*command, values_);

@@ -5,6 +5,7 @@
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
 #include "tools/live_device.h"
 #include "tools/value_text.h"
 
@@ -18,8 +19,7 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
     const ChosenValues values = chooseValues(valueOptions);
     DeviceSession session(module, values, err);
     for (const std::string& name : names)
-      if (!session.session().findItem(name, host::ItemKind::Variable))
-        throw UsageError("no variable named '" + name + "'");
+      requireItem(session.session(), name, host::ItemKind::Variable);
     LiveDevice live(session, args, values, err);
     const connection::ReadReport report = names.empty()
                                               ? live.device().upload(progressBar(err))

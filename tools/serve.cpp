@@ -69,6 +69,12 @@ struct ServeOptions {
 
 int runServe(const ModuleOptions& module, const ValueOptions& values, const ServeOptions& serve,
              std::ostream& out, std::ostream& err) {
+  // A listening address that is no address is bad usage, told before anything is loaded.
+  std::error_code badAddress;
+  asio::ip::make_address(serve.listen, badAddress);
+  if (badAddress)
+    throw UsageError("--listen takes an IP address, such as 127.0.0.1 or ::1, not \"" +
+                     serve.listen + "\"");
   simulator::Options options;
   options.seed = serve.seed;
   options.unlockCode = deviceUnlockCode();

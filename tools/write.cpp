@@ -5,6 +5,7 @@
 #include "tools/describe.h"
 #include "tools/device_session.h"
 #include "tools/errors.h"
+#include "tools/item_names.h"
 #include "tools/live_device.h"
 #include "tools/value_text.h"
 
@@ -17,8 +18,7 @@ int runWrite(const ModuleOptions& module, const ValueOptions& valueOptions, cons
   return withDevice([&] {
     const ChosenValues values = chooseValues(valueOptions);
     DeviceSession session(module, values, err);
-    if (!session.session().findItem(name, host::ItemKind::Variable))
-      throw UsageError("no variable named '" + name + "'");
+    requireItem(session.session(), name, host::ItemKind::Variable);
     LiveDevice live(session, args, values, err);
     const connection::WriteReport report = live.device().write(name, text);
     if (!report.sent.accepted) {

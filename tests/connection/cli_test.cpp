@@ -83,7 +83,14 @@ TEST(DdhostOnline, CommandsAgainstTheSimulatedTransmitter) {
        {},
        {"the device refused the write of manu_wipe_time", "7 In write protect mode",
         "nothing was stored"}},
-      {{"read", "no_such", "--device", "sim"}, 2, {}, {"no variable named 'no_such'"}},
+      {{"read", "no_such", "--device", "sim"},
+       2,
+       {},
+       {"no variable named \"no_such\"; closest variables: "}},
+      {{"write", "manu_wipe_tme", "5", "--device", "sim"},
+       2,
+       {},
+       {"no variable named \"manu_wipe_tme\"; closest variables: manu_wipe_time"}},
       {{"read", "tag", "--device", "sim", "--address", "5"},
        1,
        {},
@@ -132,6 +139,26 @@ TEST(DdhostOnline, CommandsAgainstTheSimulatedTransmitter) {
   EXPECT_EQ(std::count(monitor.out.begin(), monitor.out.end(), '\n'), 2);
   const Outcome json = ddhost({"read", "tag", "manu_mode", "--device", "sim", "--json"});
   EXPECT_EQ(Json::parse(json.out), Json({{"tag", "TURB-101"}, {"manu_mode", 0}}));
+}
+
+// An output stream that refuses every byte.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Monitoring without end into output nobody receives stops at the first reading it cannot write.
+TEST(DdhostOnline, MonitorStopsWhenItsOutputCannotBeWritten) {
+  const std::vector<std::string> args = {"ddhost", "monitor",  "--device", "sim",     "--count",
+                                         "0",      "--interval", "0",      "--module", kModule};
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  FullBuffer full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(ddhost::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 1);
+  EXPECT_TRUE(has(err.str(), "ddhost: cannot write the output")) << err.str();
 }
 
 // `ddhost serve` in its own process, on a free port of loopback; stopped with Ctrl-C.

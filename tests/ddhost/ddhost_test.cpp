@@ -70,6 +70,10 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
       {{"dump", "--values="}, "--values needs the name of a values file"},
       {{"menu", "--values"}, "--values needs the name of a values file"},
       {{"trace", "ComputeVarAttrs"}, "ComputeVarAttrs needs the NAME"},
+      {{"serve", "--listen", "localhost:5094"},
+       "--listen takes an IP address, such as 127.0.0.1 or ::1, not \"localhost:5094\""},
+      {{"monitor", "--device", "sim", "--count", "-1"},
+       "--count: Value -1 not in range 0 to 2147483647"},
       {{"trace", "ComputeEverything", "manu_mode"},
        "unknown operation 'ComputeEverything'; valid operations: ComputeVarAttrs, ComputeVarType, "
        "ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs, ComputeMethodAttrs, "
@@ -88,10 +92,12 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
 }
 
 TEST(DdhostCli, EveryCommandHasHelp) {
-  for (const char* command : {"info", "register", "unregister", "dump", "menu", "trace"}) {
+  for (const char* command : {"info", "register", "unregister", "dump", "menu", "trace", "frame",
+                              "serve", "upload", "read", "write", "monitor"}) {
     Result run = ddhost({command, "--help"});
     EXPECT_EQ(run.code, 0) << command;
     EXPECT_NE(run.out.find("--module"), std::string::npos) << command << ": " << run.out;
+    EXPECT_NE(run.out.find("Exit codes: 0 success"), std::string::npos) << command;
   }
 }
 

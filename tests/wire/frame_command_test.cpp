@@ -60,8 +60,20 @@ TEST(FrameCommand, RefusesWhatItCannotUse) {
   empty.noDefaults = true;
   EXPECT_THROW(frame({"13", std::nullopt, std::nullopt, std::nullopt}, empty), ddhost::UsageError);
   EXPECT_EQ(frame({"13", std::nullopt, 2, std::nullopt}, empty).code, ddhost::kExitOk);
-  EXPECT_THROW(frame({"read_everything", std::nullopt, std::nullopt, std::nullopt}),
-               ddhost::UsageError);
+  for (const auto& [command, says] : std::vector<std::pair<std::string, std::string>>{
+           {"read_everything", "no command named \"read_everything\"; closest commands: "},
+           {"write_tag_descriptr_date",
+            "no command named \"write_tag_descriptr_date\"; closest commands: "
+            "write_tag_descriptor_date"},
+           {"99", "no command '99' in the description"},
+       }) {
+    try {
+      frame({command, std::nullopt, std::nullopt, std::nullopt});
+      ADD_FAILURE() << command;
+    } catch (const ddhost::UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
+  }
   EXPECT_THROW(frame({"1", std::nullopt, std::nullopt, std::string("86 9")}), ddhost::UsageError);
   EXPECT_THROW(frame({"144", 13, std::nullopt, std::nullopt}), ddhost::UsageError);
   const FrameRun corrupt = frame({"1", std::nullopt, std::nullopt,
