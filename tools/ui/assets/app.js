@@ -142,8 +142,9 @@ function fillVariableRow(row, item) {
 function methodRow(item) {
   const row = el("div", {class: "item method", "data-method": item.name});
   row.classList.toggle("invalid", !item.valid);
-  row.title = item.help || "";
-  row.append(el("button", {class: "run", disabled: !item.valid || busyElsewhere(),
+  const runnable = ui.state && ui.state.methods;
+  row.title = runnable ? item.help || "" : "this build of ddhost cannot run methods from the page yet";
+  row.append(el("button", {class: "run", disabled: !runnable || !item.valid || busyElsewhere(),
                            onclick: () => startMethod(item)}, item.label + " …"));
   return row;
 }
