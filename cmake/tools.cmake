@@ -30,7 +30,7 @@ list(APPEND DDHOST_SOURCES ${UI_ASSETS_SOURCE})
 # Everything but main, so that the tests can call the commands directly.
 add_library(ddhost_lib STATIC ${DDHOST_SOURCES})
 target_include_directories(ddhost_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(ddhost_lib PUBLIC refhost tarn_host tarn_wire connection nlohmann_json::nlohmann_json
+target_link_libraries(ddhost_lib PUBLIC refhost tarn_host tarn_wire connection configuration nlohmann_json::nlohmann_json
                                         CLI11::CLI11)
 target_link_libraries(ddhost_lib PRIVATE PkgConfig::HTTPLIB)
 target_compile_definitions(ddhost_lib PRIVATE TARN_VERSION="${PROJECT_VERSION}")

@@ -4,7 +4,7 @@ namespace commands {
 
 bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::ICommand>& obj) {
-  const Command* command = model::findByName(std::span<const Command>(kCommands), name);
+  const Command* command = model::findByName(kCommands, kNameIndex, name);
   if (!command) return false;
   obj->SetNumber(command->number);
   obj->SetOperation(static_cast<std::int32_t>(command->operation));

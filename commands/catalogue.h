@@ -455,6 +455,7 @@ inline constexpr Command kCommands[] = {
 
 inline constexpr auto kNames = model::namesOf(kCommands);
 static_assert(model::unique(kNames), "a command is described twice");
+inline constexpr model::NameIndex kNameIndex{kNames};
 
 // The 26 command names in registration order.
 inline std::span<const std::string_view> names() {

@@ -333,58 +333,88 @@ ReadReport ConnectedDevice::read(const std::vector<std::string>& variables,
 
 std::optional<Binding> ConnectedDevice::writeRoute(const std::string& variable) {
   if (!writes_) writes_ = enumerateBindings(host_, kOperationWrite);
-  for (const Binding& b : *writes_) {
-    if (!b.layout.request) continue;
-    for (const hostcomm::Field& field : b.layout.request->fields)
-      for (const hostcomm::Item& item : field.items)
-        if (!item.isConstant && !item.info && !item.index && item.variable == variable) return b;
-  }
-  return std::nullopt;
+  return carrying(*writes_, variable);
 }
 
 WriteReport ConnectedDevice::write(const std::string& variable, std::string_view text) {
-  return write(variable, [&] { return parseValue(host_.session(), variable, text); });
+  return write({Entered{variable, [&] { return parseValue(host_.session(), variable, text); }}});
 }
 
 WriteReport ConnectedDevice::write(const std::string& variable, const platform::Variant& value) {
-  return write(variable, [&] { return checkedValue(host_.session(), variable, value); });
+  return write(std::vector<std::pair<std::string, platform::Variant>>{{variable, value}});
 }
 
-WriteReport ConnectedDevice::write(const std::string& variable,
-                                   const std::function<platform::Variant()>& entered) {
+WriteReport ConnectedDevice::write(
+    const std::vector<std::pair<std::string, platform::Variant>>& values) {
+  std::vector<Entered> entries;
+  for (const auto& entry : values)
+    entries.push_back({entry.first, [this, &entry] {
+                         return checkedValue(host_.session(), entry.first, entry.second);
+                       }});
+  return write(entries);
+}
+
+WriteReport ConnectedDevice::write(const std::vector<Entered>& entries) {
   refhost::Session& session = host_.session();
-  if (!session.findItem(variable, host::ItemKind::Variable))
-    throw InputError("no variable named '" + variable + "'");
-  const std::optional<Binding> route = writeRoute(variable);
-  if (!route)
-    throw InputError(variableTitle(session, variable) +
-                     " cannot be written: no write command of the description carries it");
+  if (entries.empty()) throw InputError("no value to write");
+  std::optional<Binding> route;
+  std::vector<std::string> written;
+  for (const Entered& entry : entries) {
+    if (!session.findItem(entry.variable, host::ItemKind::Variable))
+      throw InputError("no variable named '" + entry.variable + "'");
+    if (contains(written, entry.variable))
+      throw InputError(variableTitle(session, entry.variable) + " is given twice");
+    written.push_back(entry.variable);
+    std::optional<Binding> own = writeRoute(entry.variable);
+    if (!own)
+      throw InputError(variableTitle(session, entry.variable) +
+                       " cannot be written: no write command of the description carries it");
+    if (!route) {
+      route = std::move(own);
+    } else if (own->command.number != route->command.number ||
+               own->transaction != route->transaction || own->index != route->index) {
+      throw InputError(variableTitle(session, entry.variable) + " goes with " + own->describe() +
+                       ", not with " + route->describe());
+    }
+  }
 
   WriteReport report;
-  report.variable = variable;
+  report.variable = entries.front().variable;
   report.route = route->describe();
   // The request sends the transaction's other values as the device holds them now; the checks
   // need the values the driver consults for the type, handling and validity (lazily: one value
   // can decide which others it reads).
   std::vector<std::string> sends;
   for (const std::string& name : route->sends)
-    if (name != variable && contains(planner().readable(), name)) sends.push_back(name);
+    if (!contains(written, name) && contains(planner().readable(), name)) sends.push_back(name);
   if (!sends.empty()) report.prepared = read(sends);
   Reading reading;
-  settle([&] { return variablesReadBy(session, variable); }, reading, 0);
+  settle(
+      [&] {
+        std::vector<std::string> needed;
+        for (const std::string& variable : written)
+          for (const std::string& name : variablesReadBy(session, variable))
+            if (!contains(needed, name)) needed.push_back(name);
+        return needed;
+      },
+      reading, 0);
   report.prepared.transactions += reading.report.transactions;
   for (const auto& [name, why] : report.prepared.unknown)
     throw DeviceError(report.route + " also sends " + name +
                       ", whose value could not be read: " + why);
 
-  checkEditable(session, variable);
-  report.value = entered();
+  Overrides overrides;
+  for (const Entered& entry : entries) {
+    checkEditable(session, entry.variable);
+    report.values.emplace_back(entry.variable, entry.value());
+    overrides[entry.variable] = report.values.back().second;
+  }
+  report.value = report.values.front().second;
 
   {
     IndexScope scope(session);
     scope.select(*route);
-    hart::Result<Sent> sent =
-        send(route->command, route->transaction, Overrides{{variable, report.value}});
+    hart::Result<Sent> sent = send(route->command, route->transaction, overrides);
     if (!sent) throw DeviceError(sent.error().message);
     report.sent = std::move(*sent);
   }
@@ -394,8 +424,9 @@ WriteReport ConnectedDevice::write(const std::string& variable,
   if (!report.sent.accepted) return report;
 
   std::vector<std::string> again;
-  for (const std::string& name : refreshedBy(session, variable))
-    if (contains(planner().readable(), name)) again.push_back(name);
+  for (const std::string& variable : written)
+    for (const std::string& name : refreshedBy(session, variable))
+      if (!contains(again, name) && contains(planner().readable(), name)) again.push_back(name);
   if (!again.empty()) report.refreshed = read(again);
   return report;
 }

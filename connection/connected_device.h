@@ -68,9 +68,11 @@ struct ReadReport {
 };
 
 struct WriteReport {
-  std::string variable;
+  std::string variable;     // the first of the values written
   platform::Variant value;  // as sent
-  std::string route;        // the write transaction, described
+  // Every value the write sent from the caller, as sent, in the caller's order.
+  std::vector<std::pair<std::string, platform::Variant>> values;
+  std::string route;  // the write transaction, described
   Sent sent;
   ReadReport prepared;   // the reads the checks and the request needed first
   ReadReport refreshed;  // the re-reads the refresh relations name, after an accepted write
@@ -114,6 +116,10 @@ class ConnectedDevice {
   WriteReport write(const std::string& variable, std::string_view text);
   // The same with a value held elsewhere (checkedValue instead of parseValue).
   WriteReport write(const std::string& variable, const platform::Variant& value);
+  // Values held elsewhere that one write transaction carries, sent together in one request
+  // (command 18 writes tag, descriptor and date at once), each checked as above. InputError
+  // when they do not share one transaction.
+  WriteReport write(const std::vector<std::pair<std::string, platform::Variant>>& values);
 
   // The write transaction that carries the variable (by its element number for arrays), or
   // nothing when no write command does.
@@ -128,7 +134,12 @@ class ConnectedDevice {
  private:
   struct Raw;
   struct Reading;
-  WriteReport write(const std::string& variable, const std::function<platform::Variant()>& entered);
+  // A value to write and how it becomes the value the host holds (read from a text, or checked).
+  struct Entered {
+    std::string variable;
+    std::function<platform::Variant()> value;
+  };
+  WriteReport write(const std::vector<Entered>& entries);
   hart::Result<Raw> exchange(const hostcomm::CommandInfo& command, std::optional<int> transaction,
                              const Overrides& overrides);
   Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);

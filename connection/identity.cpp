@@ -64,8 +64,8 @@ std::string DeviceIdentity::describe() const {
   return text;
 }
 
-std::optional<std::string> identityMismatch(const DeviceIdentity& device,
-                                            const DriverIdentity& driver) {
+std::optional<std::string> identityDifferences(const DeviceIdentity& device,
+                                               const DriverIdentity& driver) {
   std::string differs;
   const auto check = [&](const char* what, int found, int described, bool asCode) {
     if (found == described) return;
@@ -77,11 +77,18 @@ std::optional<std::string> identityMismatch(const DeviceIdentity& device,
   check("device type", device.deviceType, driver.deviceType, true);
   check("device revision", device.deviceRevision, driver.deviceRevision, false);
   if (differs.empty()) return std::nullopt;
-  return "the device is not the one the driver describes: " + differs + " (the driver: " +
+  return differs + " (the driver: " +
          (driver.deviceName.empty() ? std::string("this driver") : driver.deviceName) +
          ", manufacturer " + code(driver.manufacturerId) + ", device type " +
          code(driver.deviceType) + ", device revision " + std::to_string(driver.deviceRevision) +
          ")";
+}
+
+std::optional<std::string> identityMismatch(const DeviceIdentity& device,
+                                            const DriverIdentity& driver) {
+  const std::optional<std::string> differs = identityDifferences(device, driver);
+  if (!differs) return std::nullopt;
+  return "the device is not the one the driver describes: " + *differs;
 }
 
 }  // namespace connection

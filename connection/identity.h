@@ -41,5 +41,9 @@ struct DeviceIdentity {
 // What differs between the device and the driver, in words; nothing when they match.
 std::optional<std::string> identityMismatch(const DeviceIdentity& device,
                                             const DriverIdentity& driver);
+// The same without the sentence around it: "device type 0x96 (150) where the driver describes
+// 0x95 (149) (the driver: ...)", for identities that come from elsewhere (a file's header).
+std::optional<std::string> identityDifferences(const DeviceIdentity& device,
+                                               const DriverIdentity& driver);
 
 }  // namespace connection

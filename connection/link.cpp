@@ -39,6 +39,7 @@ hart::Result<hart::Frame> Link::transact(const hart::Frame& request, const std::
       problem = "a reply that does not answer the request (" + status.error().message + ")";
     } else if (status->commError()) {
       ++last_.commErrors;
+      last_.commStatus = status->responseCode;
       problem = "the device reports a communication error (" +
                 hart::describeCommError(status->responseCode) + ")";
     } else if (status->responseCode == hart::response::kBusy) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "hart/frame.h"
@@ -27,6 +28,7 @@ struct AttemptLog {
   int garbled = 0;     // unreadable frames and replies that answer another request
   int commErrors = 0;  // replies that flag a communication error
   int busy = 0;
+  std::uint8_t commStatus = 0;  // the last communication-status byte a reply flagged
 };
 
 // Request frames to one device and the replies that answer them, with the retries of the

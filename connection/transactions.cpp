@@ -90,6 +90,16 @@ std::string Binding::describe() const {
   return text;
 }
 
+std::optional<Binding> carrying(const std::vector<Binding>& bindings, const std::string& variable) {
+  for (const Binding& b : bindings) {
+    if (!b.layout.request) continue;
+    for (const hostcomm::Field& field : b.layout.request->fields)
+      for (const hostcomm::Item& item : field.items)
+        if (!item.isConstant && !item.info && !item.index && item.variable == variable) return b;
+  }
+  return std::nullopt;
+}
+
 IndexScope::~IndexScope() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
     session_.setValue(it->first, it->second);

@@ -47,6 +47,10 @@ struct Binding {
 // Transactions whose layout cannot be computed are left out.
 std::vector<Binding> enumerateBindings(hostcomm::SessionHost& host, int operation);
 
+// The binding among `bindings` whose request carries the variable outside INFO and INDEX items
+// (for an array element, the binding of its element number), or nothing.
+std::optional<Binding> carrying(const std::vector<Binding>& bindings, const std::string& variable);
+
 // Sets the index variables of a set of bindings for the time being and restores the values
 // they had when this object goes.
 class IndexScope {

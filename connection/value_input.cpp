@@ -13,6 +13,7 @@
 #include "connection/dependencies.h"
 #include "connection/errors.h"
 #include "connection/texts.h"
+#include "host/type_kind.h"
 #include "refhost/objects.h"
 #include "refhost/recorder.h"
 
@@ -52,16 +53,6 @@ std::optional<long long> wholeNumber(const std::string& text) {
   return static_cast<long long>(*value);
 }
 
-Variant integer(long long value) {
-  if (value >= std::numeric_limits<std::int16_t>::min() &&
-      value <= std::numeric_limits<std::int16_t>::max())
-    return Variant::i2(static_cast<std::int16_t>(value));
-  if (value >= std::numeric_limits<std::int32_t>::min() &&
-      value <= std::numeric_limits<std::int32_t>::max())
-    return Variant::i4(static_cast<std::int32_t>(value));
-  return Variant::r8(static_cast<double>(value));
-}
-
 std::string shown(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.9g", value);
@@ -89,25 +80,26 @@ class Reader {
         trimmed_(trim(text)) {}
 
   Variant read() {
-    const std::int32_t kind = type_.kind().value_or(-1);
+    const std::int32_t code = type_.kind().value_or(-1);
+    const auto kind = static_cast<host::TypeKind>(code);
     switch (kind) {
-      case kFloat:
+      case host::TypeKind::Float:
         return real();
-      case kUnsigned:
+      case host::TypeKind::UnsignedInteger:
         return whole();
-      case kEnumerated:
+      case host::TypeKind::Enumerated:
         return enumerated();
-      case kBitEnumerated:
+      case host::TypeKind::BitEnumerated:
         return bits();
-      case kIndex:
+      case host::TypeKind::Index:
         return index();
-      case kAscii:
-      case kPackedAscii:
-        return characters(kind == kPackedAscii);
-      case kDate:
+      case host::TypeKind::Ascii:
+      case host::TypeKind::PackedAscii:
+        return characters(kind == host::TypeKind::PackedAscii);
+      case host::TypeKind::Date:
         return date();
       default:
-        throw InputError(title_ + " has a type (kind " + std::to_string(kind) +
+        throw InputError(title_ + " has a type (kind " + std::to_string(code) +
                          ") that takes no entered values");
     }
   }
@@ -147,7 +139,7 @@ class Reader {
     if (!value || *value < 0 || static_cast<double>(*value) > largest)
       refuse("is not a whole number from 0 to " + shown(largest) + " (" + title_ + ")");
     inRange(static_cast<double>(*value));
-    return integer(*value);
+    return Variant::integer(*value);
   }
 
   std::vector<std::pair<std::int32_t, std::string>> enumEntries() const {
@@ -193,7 +185,7 @@ class Reader {
     const auto entries = enumEntries();
     if (std::optional<long long> value = wholeNumber(trimmed_)) {
       for (const auto& entry : entries)
-        if (entry.first == *value) return integer(*value);
+        if (entry.first == *value) return Variant::integer(*value);
       refuse("is not a value of " + title_ + "; its entries: " + choices(entries));
     }
     const std::set<std::int32_t> found = byDescription(entries, trimmed_);
@@ -205,7 +197,7 @@ class Reader {
       refuse("names several entries of " + title_ + " (values " + values +
              "); enter the value instead");
     }
-    return integer(*found.begin());
+    return Variant::integer(*found.begin());
   }
 
   Variant bits() const {
@@ -215,7 +207,7 @@ class Reader {
     if (std::optional<long long> value = wholeNumber(trimmed_)) {
       if (*value < 0 || (*value & ~static_cast<long long>(all)) != 0)
         refuse("holds bits that " + title_ + " does not have; its bits: " + choices(entries));
-      return integer(*value);
+      return Variant::integer(*value);
     }
     std::int32_t value = 0;
     std::size_t start = 0;
@@ -231,7 +223,7 @@ class Reader {
       }
       start = comma + 1;
     }
-    return integer(value);
+    return Variant::integer(value);
   }
 
   Variant index() const {
@@ -242,7 +234,7 @@ class Reader {
       if (const auto* list = refhost::impl<refhost::IndexValueList>(*valid))
         indices = list->entries();
     if (value && std::find(indices.begin(), indices.end(), *value) != indices.end())
-      return integer(*value);
+      return Variant::integer(*value);
     std::string listed;
     for (std::int16_t i : indices) listed += (listed.empty() ? "" : ", ") + std::to_string(i);
     refuse("is not an element number of " + title_ + " (" + listed + ")");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,18 +11,6 @@
 // variable's handling and validity. Shared by every place a value is entered (ddhost write,
 // configuration files, the browser page). Refusals raise InputError naming the variable.
 namespace connection {
-
-// The host's codes of the variable types a person can enter a value of.
-enum TypeKind : std::int32_t {
-  kFloat = 0,
-  kUnsigned = 3,
-  kEnumerated = 4,
-  kBitEnumerated = 5,
-  kIndex = 6,
-  kAscii = 7,
-  kPackedAscii = 8,
-  kDate = 11,
-};
 
 // The text as the value the host holds for the variable (its type computed now):
 // - FLOAT: a decimal number, held in single precision, within the variable's range;

@@ -1,21 +1,8 @@
 #include "hostcomm/layout.h"
 
+#include "host/type_kind.h"
+
 namespace hostcomm {
-
-namespace {
-
-enum HostKind : std::int32_t {
-  kFloat = 0,
-  kUnsigned = 3,
-  kEnumerated = 4,
-  kBitEnumerated = 5,
-  kIndex = 6,
-  kAscii = 7,
-  kPackedAscii = 8,
-  kDate = 11,
-};
-
-}  // namespace
 
 std::string Item::label() const {
   return isConstant ? "constant " + std::to_string(constant) : variable;
@@ -26,20 +13,21 @@ hart::Result<hart::FieldType> fieldTypeOf(std::int32_t hostKind, std::int32_t si
   const auto sized = [&](DataKind kind) {
     return hart::FieldType{kind, static_cast<std::size_t>(size < 0 ? 0 : size)};
   };
-  switch (hostKind) {
-    case kFloat:
+  const auto kind = static_cast<host::TypeKind>(hostKind);
+  switch (kind) {
+    case host::TypeKind::Float:
       return hart::FieldType{DataKind::Float, 4};
-    case kUnsigned:
-    case kEnumerated:
-    case kBitEnumerated:
-    case kIndex:
+    case host::TypeKind::UnsignedInteger:
+    case host::TypeKind::Enumerated:
+    case host::TypeKind::BitEnumerated:
+    case host::TypeKind::Index:
       if (size < 1 || size > 4) break;
       return sized(DataKind::Unsigned);
-    case kAscii:
-    case kPackedAscii:
+    case host::TypeKind::Ascii:
+    case host::TypeKind::PackedAscii:
       if (size < 1 || size > 252) break;
-      return sized(hostKind == kAscii ? DataKind::Ascii : DataKind::PackedAscii);
-    case kDate:
+      return sized(kind == host::TypeKind::Ascii ? DataKind::Ascii : DataKind::PackedAscii);
+    case host::TypeKind::Date:
       return hart::FieldType{DataKind::Date, 3};
     default:
       break;

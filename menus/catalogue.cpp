@@ -458,6 +458,7 @@ constexpr Menu kMenus[] = {
 
 constexpr auto kNames = model::namesOf(kMenus);
 static_assert(model::unique(kNames), "a menu is described twice");
+constexpr model::NameIndex kNameIndex{kNames};
 
 // Every menu an item names is one of the table.
 consteval model::NameText firstUnknownMenu() {
@@ -496,7 +497,7 @@ std::span<const std::string_view> names() {
 
 bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IMenu>& obj) {
-  const Menu* entry = model::findByName<Menu>(kMenus, name);
+  const Menu* entry = model::findByName(kMenus, kNameIndex, name);
   if (!entry) return false;
   if (entry->label) obj->SetLabel(std::string(*entry->label));
   // A fresh list per call: computing a menu again replaces its items instead of adding to them.

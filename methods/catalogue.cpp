@@ -15,7 +15,7 @@ void resetClass(const host::Ref<host::IMethod>& obj) {
 
 bool computeAttributes(const model::Context&, std::string_view name,
                        const host::Ref<host::IMethod>& obj) {
-  const Method* method = model::findByName<Method>(kMethods, name);
+  const Method* method = model::findByName(kMethods, kNameIndex, name);
   if (!method) return false;
   if (method->label) obj->SetLabel(std::string(*method->label));
   if (method->help) obj->SetHelp(std::string(*method->help));
@@ -29,12 +29,12 @@ bool computeAttributes(const model::Context&, std::string_view name,
 // No method of this device has a validity condition: the host object keeps the validity it has.
 bool computeValidity(const model::Context&, std::string_view name,
                      const host::Ref<host::IMethod>&) {
-  return model::findByName<Method>(kMethods, name) != nullptr;
+  return model::findByName(kMethods, kNameIndex, name) != nullptr;
 }
 
 void executeBody(const model::Context& context, const std::string& name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort) {
-  const Method* method = model::findByName<Method>(kMethods, name);
+  const Method* method = model::findByName(kMethods, kNameIndex, name);
   if (!method) return;
   try {
     method->body(Run{context, name, obj, inAbort}, *method);

@@ -178,6 +178,7 @@ inline constexpr Method kMethods[] = {
 
 inline constexpr auto kNames = model::namesOf(kMethods);
 static_assert(model::unique(kNames), "a method is described twice");
+inline constexpr model::NameIndex kNameIndex{kNames};
 
 // The 43 method names in registration order.
 inline std::span<const std::string_view> names() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,10 +19,15 @@ namespace platform {
 // Table from class identifier (and program identifier) to factory, through which components
 // create each other's objects. The process-wide instance belongs to the runtime library, so the
 // host and every loaded module see the same table.
+//
+// Objects are created all the time, from every thread that serves a device; registration is
+// rare. So a change publishes a new immutable table, and each thread creates from the table it
+// last saw until a change is published: creating takes no lock and writes nothing shared.
 class TARN_API ClassRegistry {
  public:
   using Factory = std::function<Ref<Unknown>()>;
 
+  ClassRegistry();
   static ClassRegistry& process();
 
   // Registers or replaces the factory of a class.
@@ -36,8 +44,18 @@ class TARN_API ClassRegistry {
     std::string progId;
     Factory factory;
   };
-  mutable std::mutex mutex_;
-  std::map<Guid, Entry> classes_;
+  using Table = std::map<Guid, Entry>;
+
+  // The table as it is now, as the calling thread holds it (until its next look after a change).
+  const Table& current() const;
+  template <class Change>
+  void change(Change change);
+
+  mutable std::mutex mutex_;  // serialises changes and the refreshing of a thread's copy
+  std::shared_ptr<const Table> table_ = std::make_shared<const Table>();
+  // Names the published table; unique over every registry of the process, so that a thread's
+  // copy is never taken for another registry's table.
+  std::atomic<std::uint64_t> version_;
 };
 
 // Creates an object of class `clsid` through the process registry and returns its interface T;

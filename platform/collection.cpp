@@ -61,6 +61,9 @@ const Variant& Collection::Item(std::int32_t position) const {
 const Variant& Collection::Item(const std::string& key) const {
   return entries_[indexOf(key)].item;
 }
+const std::optional<std::string>& Collection::KeyAt(std::int32_t position) const {
+  return entries_[indexOf(position)].key;
+}
 void Collection::Remove(std::int32_t position) {
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(indexOf(position)));
 }

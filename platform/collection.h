@@ -27,6 +27,8 @@ class TARN_API Collection final : public Unknown {
   // By 1-based position or by key; a missing one raises an AutomationError.
   const Variant& Item(std::int32_t position) const;
   const Variant& Item(const std::string& key) const;
+  // The key of the item at a 1-based position (none when it was added without one).
+  const std::optional<std::string>& KeyAt(std::int32_t position) const;
   void Remove(std::int32_t position);
   void Remove(const std::string& key);
 

@@ -1,6 +1,7 @@
 #include "platform/variant.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -68,6 +69,15 @@ Variant Variant::r4(float v) {
 }
 Variant Variant::r8(double v) {
   return Variant(Storage(v));
+}
+Variant Variant::integer(long long v) {
+  if (v >= std::numeric_limits<std::int16_t>::min() &&
+      v <= std::numeric_limits<std::int16_t>::max())
+    return i2(static_cast<std::int16_t>(v));
+  if (v >= std::numeric_limits<std::int32_t>::min() &&
+      v <= std::numeric_limits<std::int32_t>::max())
+    return i4(static_cast<std::int32_t>(v));
+  return r8(static_cast<double>(v));
 }
 Variant Variant::string(std::string v) {
   return Variant(Storage(std::move(v)));

@@ -52,6 +52,8 @@ class TARN_API Variant {
   static Variant i4(std::int32_t value);
   static Variant r4(float value);
   static Variant r8(double value);
+  // The narrowest automation integer (i2, then i4) that holds the value, else a double.
+  static Variant integer(long long value);
   static Variant string(std::string value);
   static Variant object(Ref<Unknown> value);
   static Variant i4ByRef(std::int32_t& target);

@@ -39,7 +39,8 @@ Ref<host::IMethodBuiltins> ComponentModel::CreateMethodContext(const Ref<host::I
   return call(
       "IComponentModel", "CreateMethodContext",
       [&] {
-        Ref<MethodBuiltins> context = platform::make<MethodBuiltins>(items_, method, name, script_);
+        Ref<MethodBuiltins> context =
+            platform::make<MethodBuiltins>(items_, method, name, script_, host_);
         contexts_.push_back(context);
         return Ref<host::IMethodBuiltins>(context);
       },
@@ -57,8 +58,7 @@ Ref<I> Kernel::find(const Ref<host::IItemRef>& ref) const {
 }
 
 Ref<host::IItem> Kernel::resolve(const Ref<host::IItemRef>& ref) const {
-  auto [name, kind] = refState(ref);
-  return items_->find(name, kind);
+  return items_->find(ref);
 }
 
 Ref<host::IVariable> Kernel::FindVariable(const Ref<host::IItemRef>& ref) {

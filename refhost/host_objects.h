@@ -18,7 +18,8 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
 
   Ref<host::IItemCollection> Items() override;
   Ref<host::IErrorSink> ErrorSink() override;
-  // A new builtin library for the run, answering from the component model's method script.
+  // A new builtin library for the run, asking the component model's method host (the one
+  // answering from its method script unless another is installed).
   Ref<host::IMethodBuiltins> CreateMethodContext(const Ref<host::IMethod>& method,
                                                  const std::string& name) override;
 
@@ -30,12 +31,15 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
   void forgetMethodContexts() noexcept { contexts_.clear(); }
   // The answers of every method run of this component model (empty: the defaults).
   MethodScript& methodScript() noexcept { return *script_; }
+  // The person and the device of the method runs from now on; nullptr: the method script.
+  void setMethodHost(std::shared_ptr<MethodHost> host) { host_ = std::move(host); }
 
  private:
   Ref<ItemCollection> items_;
   Ref<refhost::ErrorSink> errors_;
   std::vector<Ref<MethodBuiltins>> contexts_;
   std::shared_ptr<MethodScript> script_ = std::make_shared<MethodScript>();
+  std::shared_ptr<MethodHost> host_;
 };
 
 // IKernel over the items registered in one item collection.

@@ -78,7 +78,12 @@ void ItemCollection::Add(const Ref<host::IItem>& item) {
       [&] {
         const auto* own = dynamic_cast<const ItemBase*>(static_cast<Unknown*>(item.operator->()));
         Ref<host::IItemRef> ref = own ? own->itemRef() : item->ItemRef();
-        if (ref) index_.try_emplace(refState(ref), items_.entries().size());
+        if (ref) {
+          auto [name, kind] = refState(ref);
+          if (!index_.contains({name, kind}))
+            index_.emplace(Key{names_.emplace_back(std::move(name)), kind},
+                           items_.entries().size());
+        }
         items_.append(item);
       },
       item);
@@ -86,12 +91,7 @@ void ItemCollection::Add(const Ref<host::IItem>& item) {
 
 Ref<host::IItem> ItemCollection::Item(const Ref<host::IItemRef>& ref) {
   return lookup(
-      "IItemCollection", "Item",
-      [&] {
-        auto [name, kind] = refState(ref);
-        return find(name, kind);
-      },
-      ref);
+      "IItemCollection", "Item", [&] { return find(ref); }, ref);
 }
 
 std::int32_t ItemCollection::Count() {
@@ -103,9 +103,21 @@ Ref<host::IItem> ItemCollection::ItemAt(std::int32_t index) {
       "IItemCollection", "ItemAt", [&] { return items_.at(index, "IItemCollection"); }, index);
 }
 
-Ref<host::IItem> ItemCollection::find(const std::string& name, std::int32_t kind) const {
+Ref<host::IItem> ItemCollection::find(std::string_view name, std::int32_t kind) const {
   auto it = index_.find({name, kind});
   return it == index_.end() ? Ref<host::IItem>() : items_.entries()[it->second];
+}
+
+Ref<host::IItem> ItemCollection::find(const Ref<host::IItemRef>& ref) const {
+  if (const auto* own = impl<ItemRef>(ref)) return find(own->name(), own->kind());
+  auto [name, kind] = refState(ref);
+  return find(name, kind);
+}
+
+std::optional<std::size_t> ItemCollection::position(std::string_view name,
+                                                    std::int32_t kind) const {
+  auto it = index_.find({name, kind});
+  return it == index_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
 }
 
 // ErrorSink

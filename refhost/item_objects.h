@@ -9,10 +9,14 @@
 // (empty = never set), and the interface getters return the default documented with each class.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,10 +29,15 @@ namespace refhost {
 [[noreturn]] void invalidCall(const char* source);
 
 // The concrete reference-host object behind an interface reference, or nullptr (empty
-// reference, or an object of another library).
+// reference, or an object of another library). For a final class reached through one of its
+// own interfaces, the dynamic type alone decides: no search through the class hierarchy.
 template <class T, class I>
 T* impl(const Ref<I>& ref) noexcept {
-  return ref ? dynamic_cast<T*>(static_cast<Unknown*>(ref.get())) : nullptr;
+  if (!ref) return nullptr;
+  if constexpr (std::is_final_v<T> && requires(I * p) { static_cast<T*>(p); })
+    return typeid(*ref.get()) == typeid(T) ? static_cast<T*>(ref.get()) : nullptr;
+  else
+    return dynamic_cast<T*>(static_cast<Unknown*>(ref.get()));
 }
 
 // Name and kind code a reference holds, read without recording a call.
@@ -243,7 +252,11 @@ class ItemCollection final : public platform::Object<host::IItemCollection>, pub
   std::int32_t Count() override;
   Ref<host::IItem> ItemAt(std::int32_t index) override;
 
-  Ref<host::IItem> find(const std::string& name, std::int32_t kind) const;
+  Ref<host::IItem> find(std::string_view name, std::int32_t kind) const;
+  // The item with the name and kind the reference holds.
+  Ref<host::IItem> find(const Ref<host::IItemRef>& ref) const;
+  // The 0-based registration position of that item, if there is one.
+  std::optional<std::size_t> position(std::string_view name, std::int32_t kind) const;
   const std::vector<Ref<host::IItem>>& items() const noexcept { return items_.entries(); }
   // Forgets every registered item.
   void clear() noexcept {
@@ -252,8 +265,21 @@ class ItemCollection final : public platform::Object<host::IItemCollection>, pub
   }
 
  private:
+  // Name and kind, hashed; looked up by a view of the name without copying it.
+  struct Key {
+    std::string_view name;
+    std::int32_t kind;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept {
+      return std::hash<std::string_view>()(key.name) ^ static_cast<std::size_t>(key.kind);
+    }
+  };
+
   OrderedList<Ref<host::IItem>> items_;
-  std::map<std::pair<std::string, std::int32_t>, std::size_t> index_;
+  std::deque<std::string> names_;  // the index's keys view these
+  std::unordered_map<Key, std::size_t, KeyHash> index_;
 };
 
 // IErrorSink: every reported message, in order. Message outside the list raises.

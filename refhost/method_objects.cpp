@@ -93,15 +93,68 @@ void MethodCharArray::setElement(std::int32_t index, std::uint8_t value) {
   bytes_[static_cast<std::size_t>(index)] = value;
 }
 
+// The scripted host
+
+namespace {
+
+// Answers from a MethodScript's queues, in call order over every run of the component model;
+// an empty queue gives the unattended default.
+class ScriptedHost final : public MethodHost {
+ public:
+  explicit ScriptedHost(std::shared_ptr<MethodScript> script) : script_(std::move(script)) {}
+
+  std::string dictionaryString(const std::string& text) override { return defaultText(text); }
+  bool acknowledge(const MethodPrompt&) override { return true; }
+  std::optional<std::int32_t> selectFromList(const MethodPrompt&,
+                                             const std::string& options) override {
+    return next(&MethodScript::choices).value_or(lastOption(options));
+  }
+  UserEntry devVarValue(const MethodPrompt&, const std::string&) override {
+    return entry(next(&MethodScript::devValues));
+  }
+  UserEntry localVarValue(const MethodPrompt&, std::int32_t) override {
+    return entry(next(&MethodScript::localValues));
+  }
+  bool delay(std::int32_t, const MethodPrompt&) override { return true; }
+  void displayResponseStatus(const std::string&, std::int32_t, std::uint8_t) override {}
+  SendOutcome send(const std::string&, std::int32_t, std::optional<std::int32_t>) override {
+    return next(&MethodScript::replies).value_or(SendOutcome{});
+  }
+
+ private:
+  template <class T>
+  std::optional<T> next(std::deque<T> MethodScript::*queue) {
+    if (!script_ || ((*script_).*queue).empty()) return std::nullopt;
+    T answer = ((*script_).*queue).front();
+    ((*script_).*queue).pop_front();
+    return answer;
+  }
+  static UserEntry entry(const std::optional<MethodScript::Entry>& scripted) {
+    const MethodScript::Entry e = scripted.value_or(MethodScript::Entry{});
+    return UserEntry{e.code, e.value, false};
+  }
+
+  std::shared_ptr<MethodScript> script_;
+};
+
+}  // namespace
+
+std::shared_ptr<MethodHost> scriptedMethodHost(std::shared_ptr<MethodScript> script) {
+  return std::make_shared<ScriptedHost>(std::move(script));
+}
+
 // MethodBuiltins
 
 MethodBuiltins::MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method,
-                               std::string name, std::shared_ptr<MethodScript> script)
+                               std::string name, std::shared_ptr<MethodScript> script,
+                               std::shared_ptr<MethodHost> host)
     : items_(std::move(items)),
       method_(std::move(method)),
       name_(std::move(name)),
       abortMethods_(platform::Collection::create()),
-      script_(std::move(script)) {
+      script_(std::move(script)),
+      host_(host ? std::move(host) : scriptedMethodHost(script_)) {
+  host_->runStarted(name_);
   if (!script_) return;
   auto initial = script_->initialAbortMethods.find(name_);
   if (initial == script_->initialAbortMethods.end()) return;
@@ -130,17 +183,32 @@ decltype(auto) MethodBuiltins::builtin(const char* op, F&& body, const A&... arg
 
 void MethodBuiltins::counted(const char* op) {
   if (!script_) return;
-  int made = ++script_->calls[op];
+  auto counted = script_->calls.find(std::string_view(op));
+  if (counted == script_->calls.end()) counted = script_->calls.emplace(op, 0).first;
+  const int made = ++counted->second;
   for (const MethodScript::AbortAfter& abort : script_->aborts)
-    if (abort.op == op && abort.count == made) aborting_ = true;
+    if (abort.op == op && abort.count == made) this->abort("scripted abort after " + abort.op);
 }
 
-template <class T>
-std::optional<T> MethodBuiltins::next(std::deque<T> MethodScript::*queue) {
-  if (!script_ || ((*script_).*queue).empty()) return std::nullopt;
-  T answer = ((*script_).*queue).front();
-  ((*script_).*queue).pop_front();
-  return answer;
+void MethodBuiltins::abort(const std::string& why) {
+  if (aborting_) return;
+  aborting_ = true;
+  abortReason_ = why;
+  host_->aborting(name_, why);
+}
+
+MethodPrompt MethodBuiltins::prompt(const std::string& text,
+                                    const host::IdentifierList& ids) const {
+  MethodPrompt out{name_, text, {}};
+  for (std::int32_t id : ids) {
+    std::string variable;
+    if (items_ && id >= 0 && static_cast<std::size_t>(id) < items_->items().size())
+      if (const auto* item = impl<ItemBase>(items_->items()[static_cast<std::size_t>(id)]))
+        if (item->itemRef() && refState(item->itemRef()).second == 0)
+          variable = refState(item->itemRef()).first;
+    out.variables.push_back(variable);
+  }
+  return out;
 }
 
 std::int32_t MethodBuiltins::LastCommStatus() {
@@ -155,43 +223,58 @@ Ref<platform::Collection> MethodBuiltins::AbortMethods() {
   return builtin("AbortMethods", [&] { return abortMethods_; });
 }
 
+using Family = StatusHandling::Family;
+
 void MethodBuiltins::SetCommStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
-      "SetCommStatusAction", [] {}, mask, action);
+      "SetCommStatusAction", [&] { statusHandling_.setCommStatus(Family::Device, mask, action); },
+      mask, action);
 }
 void MethodBuiltins::SetDeviceStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
-      "SetDeviceStatusAction", [] {}, mask, action);
+      "SetDeviceStatusAction",
+      [&] { statusHandling_.setDeviceStatus(Family::Device, mask, action); }, mask, action);
 }
 void MethodBuiltins::SetResponseCodeAction(std::int32_t action) {
   builtin(
-      "SetResponseCodeAction", [] {}, action);
+      "SetResponseCodeAction", [&] { statusHandling_.setResponseCode(Family::Device, action); },
+      action);
 }
 void MethodBuiltins::SetNoDeviceAction(std::int32_t action) {
   builtin(
-      "SetNoDeviceAction", [] {}, action);
+      "SetNoDeviceAction", [&] { statusHandling_.setNoDevice(Family::Device, action); }, action);
 }
 void MethodBuiltins::SetXmtrCommStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
-      "SetXmtrCommStatusAction", [] {}, mask, action);
+      "SetXmtrCommStatusAction",
+      [&] { statusHandling_.setCommStatus(Family::Transmitter, mask, action); }, mask, action);
 }
 void MethodBuiltins::SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) {
   builtin(
-      "SetXmtrDeviceStatusAction", [] {}, mask, action);
+      "SetXmtrDeviceStatusAction",
+      [&] { statusHandling_.setDeviceStatus(Family::Transmitter, mask, action); }, mask, action);
 }
 void MethodBuiltins::SetXmtrResponseCodeAction(std::int32_t action) {
   builtin(
-      "SetXmtrResponseCodeAction", [] {}, action);
+      "SetXmtrResponseCodeAction",
+      [&] { statusHandling_.setResponseCode(Family::Transmitter, action); }, action);
 }
 void MethodBuiltins::SetXmtrNoDeviceAction(std::int32_t action) {
   builtin(
-      "SetXmtrNoDeviceAction", [] {}, action);
+      "SetXmtrNoDeviceAction", [&] { statusHandling_.setNoDevice(Family::Transmitter, action); },
+      action);
 }
 
 std::int32_t MethodBuiltins::Acknowledge(const std::string& prompt,
                                          const host::IdentifierList& ids) {
   return builtin(
-      "Acknowledge", [] { return std::int32_t{0}; }, prompt, ids);
+      "Acknowledge",
+      [&] {
+        if (host_->acknowledge(this->prompt(prompt, ids))) return std::int32_t{0};
+        abort("cancelled by the user");
+        return kCancelled;
+      },
+      prompt, ids);
 }
 
 void MethodBuiltins::AddAbortMethod(const std::string& method, VariantBool& success) {
@@ -234,12 +317,17 @@ void MethodBuiltins::AssignLong(const std::string& variable, std::int32_t value,
 void MethodBuiltins::Delay(std::int32_t seconds, const std::string& prompt,
                            const host::IdentifierList& ids) {
   builtin(
-      "Delay", [] {}, seconds, prompt, ids);
+      "Delay",
+      [&] {
+        if (!host_->delay(seconds, this->prompt(prompt, ids))) abort("cancelled by the user");
+      },
+      seconds, prompt, ids);
 }
 
 void MethodBuiltins::DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) {
   builtin(
-      "DisplayResponseStatus", [] {}, command, responseCode);
+      "DisplayResponseStatus", [&] { host_->displayResponseStatus(name_, command, responseCode); },
+      command, responseCode);
 }
 
 void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,
@@ -247,8 +335,9 @@ void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::Ident
   builtin(
       "GetDevVarValue",
       [&] {
-        MethodScript::Entry entry = next(&MethodScript::devValues).value_or(MethodScript::Entry{});
+        const UserEntry entry = host_->devVarValue(this->prompt(prompt, ids), variable);
         if (entry.value) assign(variable, *entry.value);
+        if (entry.cancelled) abort("cancelled by the user");
         return code = entry.code;
       },
       prompt, ids, variable);
@@ -260,16 +349,16 @@ std::int32_t MethodBuiltins::GetLocalVarValue(const std::string& prompt,
   return builtin(
       "GetLocalVarValue",
       [&] {
-        MethodScript::Entry entry =
-            next(&MethodScript::localValues).value_or(MethodScript::Entry{});
+        const UserEntry entry = host_->localVarValue(this->prompt(prompt, ids), local);
         if (entry.value) local = entry.value->asI4();
+        if (entry.cancelled) abort("cancelled by the user");
         return entry.code;
       },
       prompt, ids, local);
 }
 
 void MethodBuiltins::ProcessAbort() {
-  builtin("ProcessAbort", [&] { aborting_ = true; });
+  builtin("ProcessAbort", [&] { abort("ProcessAbort"); });
 }
 
 void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& success) {
@@ -293,62 +382,55 @@ void MethodBuiltins::SelectFromList(const std::string& prompt, const host::Ident
                                     const std::string& options, std::int32_t& choice) {
   builtin(
       "SelectFromList",
-      [&] { return choice = next(&MethodScript::choices).value_or(lastOption(options)); }, prompt,
-      ids, options);
+      [&] {
+        const std::optional<std::int32_t> picked =
+            host_->selectFromList(this->prompt(prompt, ids), options);
+        if (picked)
+          choice = *picked;
+        else
+          abort("cancelled by the user");
+        return choice;
+      },
+      prompt, ids, options);
 }
 
-void MethodBuiltins::reply(const Ref<host::IMethodCharArray>& status) {
-  MethodScript::Reply answer = next(&MethodScript::replies).value_or(MethodScript::Reply{});
-  lastCommStatus_ = answer.commStatus;
-  auto* array = impl<MethodCharArray>(status);
-  if (!array) return;
-  for (std::size_t i = 0; i < array->bytes().size(); ++i)
-    array->setElement(static_cast<std::int32_t>(i),
-                      i < answer.status.size() ? answer.status[i] : 0);
+std::int32_t MethodBuiltins::send(std::int32_t command, std::optional<std::int32_t> transaction,
+                                  const Ref<host::IMethodCharArray>& status) {
+  const SendOutcome outcome = host_->send(name_, command, transaction);
+  lastCommStatus_ = outcome.commStatus;
+  if (auto* array = impl<MethodCharArray>(status))
+    for (std::size_t i = 0; i < array->bytes().size(); ++i)
+      array->setElement(static_cast<std::int32_t>(i),
+                        i < outcome.status.size() ? outcome.status[i] : 0);
+  if (std::optional<std::string> why = statusHandling_.fatal(command, outcome)) abort(*why);
+  if (host_->cancelRequested()) abort("cancelled by the user");
+  return 0;
 }
 
 std::int32_t MethodBuiltins::Send(std::int32_t command, const Ref<host::IMethodCharArray>& status) {
   return builtin(
-      "Send",
-      [&] {
-        reply(status);
-        return std::int32_t{0};
-      },
-      command, status);
+      "Send", [&] { return send(command, std::nullopt, status); }, command, status);
 }
 
 std::int32_t MethodBuiltins::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
   return builtin(
-      "SendCommandTrans",
-      [&] {
-        reply(nullptr);
-        return std::int32_t{0};
-      },
-      command, transaction);
+      "SendCommandTrans", [&] { return send(command, transaction, nullptr); }, command,
+      transaction);
 }
 
 std::int32_t MethodBuiltins::SendTrans(std::int32_t command, std::int32_t transaction,
                                        const Ref<host::IMethodCharArray>& status) {
   return builtin(
-      "SendTrans",
-      [&] {
-        reply(status);
-        return std::int32_t{0};
-      },
-      command, transaction, status);
+      "SendTrans", [&] { return send(command, transaction, status); }, command, transaction,
+      status);
 }
 
 void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id) {
   builtin(
       "GetVariableId",
       [&] {
-        id = -1;
-        if (items_) {
-          Ref<host::IItem> item = items_->find(variable, 0);
-          const auto& all = items_->items();
-          for (std::size_t i = 0; item && i < all.size(); ++i)
-            if (all[i] == item) id = static_cast<std::int16_t>(i);
-        }
+        std::optional<std::size_t> position = items_ ? items_->position(variable, 0) : std::nullopt;
+        id = position ? static_cast<std::int16_t>(*position) : std::int16_t{-1};
         return id;
       },
       variable);
@@ -356,7 +438,7 @@ void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id
 
 std::string MethodBuiltins::GetDictionaryString(const std::string& text) {
   return builtin(
-      "GetDictionaryString", [&] { return defaultText(text); }, text);
+      "GetDictionaryString", [&] { return host_->dictionaryString(text); }, text);
 }
 
 void MethodBuiltins::SetLocals(const Ref<platform::Collection>& locals) {

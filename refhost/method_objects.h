@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "refhost/item_objects.h"
+#include "refhost/method_host.h"
+#include "refhost/status_handling.h"
 
 namespace refhost {
 
@@ -97,17 +99,15 @@ class MethodCharArray final : public platform::Object<host::IMethodCharArray>, p
 
 class ItemCollection;
 
-// What the host answers in the method runs of one component model, scripted by a test. Every
-// builtin library the component model creates takes its answers from the same queues, in call
-// order, so a run and the abort methods it starts share one script; an empty queue gives the
-// default answer of MethodBuiltins.
+// What the host answers in the method runs of one component model, scripted by a test (the
+// component model's MethodHost unless another is installed). Every builtin library the
+// component model creates takes its answers from the same queues, in call order, so a run and
+// the abort methods it starts share one script; an empty queue gives the default answer of
+// MethodBuiltins.
 struct MethodScript {
   // The reply to one send (Send, SendTrans, SendCommandTrans): the status bytes written into
   // the status array (as far as it is dimensioned) and the run's LastCommStatus from then on.
-  struct Reply {
-    std::array<std::uint8_t, 3> status{};
-    std::int32_t commStatus = 0;
-  };
+  using Reply = SendOutcome;
   // One user entry: the code the builtin returns and the value entered, if any. GetLocalVarValue
   // stores the value into the local; GetDevVarValue makes it the named variable's value.
   struct Entry {
@@ -131,25 +131,36 @@ struct MethodScript {
   std::map<std::string, std::vector<std::string>> initialAbortMethods;
 
   // Calls made so far of each builtin, over all runs.
-  std::map<std::string, int> calls;
+  std::map<std::string, int, std::less<>> calls;
 };
 
+// The MethodHost that answers from a MethodScript, with the defaults documented at
+// MethodBuiltins when its queues are empty.
+std::shared_ptr<MethodHost> scriptedMethodHost(std::shared_ptr<MethodScript> script);
+
 // The builtin library of one method run (IMethodBuiltins, with its IMethodBuiltinsEx view).
-// Default answers: LastCommStatus 0; IsAborting 0 until ProcessAbort; AbortMethods the run's
-// list (empty at first; AddAbortMethod appends a method reference, RemoveAbortMethod removes
-// the first with that name); Acknowledge, GetLocalVarValue, the sends 0; SelectFromList the
-// last option (an unattended host ends a menu loop rather than repeat it); GetDevVarValue code 0; a
-// send fills the status array with zeros; the assignments set the named registered variable's
-// current value (r4 for AssignFloat, i4 for AssignInt and AssignLong) with success -1, or 0 when no
-// such variable is registered; GetVariableId the variable's 0-based position among the registered
-// items (-1 if none); GetDictionaryString the default text (up to the first language tag such as
-// "|de|"). A MethodScript, when given, overrides these answers while it has answers queued.
+// It keeps the run's state: the abort state, the abort-method list (empty at first;
+// AddAbortMethod appends a method reference, RemoveAbortMethod removes the first with that
+// name), the status handling (StatusHandling: after every send it decides whether the outcome
+// aborts the run), LastCommStatus (0 until a send) and the locals last handed over. The
+// assignments set the named registered variable's current value (r4 for AssignFloat, i4 for
+// AssignInt and AssignLong) with success -1, or 0 when no such variable is registered;
+// GetVariableId gives the variable's 0-based position among the registered items (-1 if none).
+// ProcessAbort and a cancelled user-interface call turn the run to aborting.
+//
+// The person and the device are the MethodHost's. The scripted host's defaults (an unattended
+// host): Acknowledge, GetLocalVarValue and the sends 0; SelectFromList the last option (an
+// unattended host ends a menu loop rather than repeat it); GetDevVarValue code 0; a send fills
+// the status array with zeros; GetDictionaryString the default text (up to the first language
+// tag such as "|de|"). A MethodScript overrides these answers while it has answers queued.
 class MethodBuiltins final
     : public platform::Object<host::IMethodBuiltins, host::IMethodBuiltinsEx>,
       public Traced {
  public:
+  // Without a host, the answers come from `script` (the defaults without one either).
   MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> method, std::string name,
-                 std::shared_ptr<MethodScript> script = nullptr);
+                 std::shared_ptr<MethodScript> script = nullptr,
+                 std::shared_ptr<MethodHost> host = nullptr);
 
   std::int32_t LastCommStatus() override;
   void IsAborting(VariantBool& aborting) override;
@@ -190,6 +201,8 @@ class MethodBuiltins final
   const Ref<host::IMethod>& method() const noexcept { return method_; }
   const std::string& name() const noexcept { return name_; }
   bool aborting() const noexcept { return aborting_; }
+  // Why the run turned to aborting ("" while it has not).
+  const std::string& abortReason() const noexcept { return abortReason_; }
   void setAborting(bool on) noexcept { aborting_ = on; }
   void setLastCommStatus(std::int32_t status) noexcept { lastCommStatus_ = status; }
   const Ref<platform::Collection>& abortMethods() const noexcept { return abortMethods_; }
@@ -201,18 +214,22 @@ class MethodBuiltins final
   decltype(auto) builtin(const char* op, F&& body, const A&... args);
   void counted(const char* op);
   VariantBool assign(const std::string& variable, Variant value);
-  void reply(const Ref<host::IMethodCharArray>& status);
-  template <class T>
-  std::optional<T> next(std::deque<T> MethodScript::*queue);
+  std::int32_t send(std::int32_t command, std::optional<std::int32_t> transaction,
+                    const Ref<host::IMethodCharArray>& status);
+  MethodPrompt prompt(const std::string& text, const host::IdentifierList& ids) const;
+  void abort(const std::string& why);
 
   Ref<ItemCollection> items_;
   Ref<host::IMethod> method_;
   std::string name_;
   bool aborting_ = false;
+  std::string abortReason_;
   std::int32_t lastCommStatus_ = 0;
   Ref<platform::Collection> abortMethods_;
   Ref<platform::Collection> locals_;
   std::shared_ptr<MethodScript> script_;
+  std::shared_ptr<MethodHost> host_;
+  StatusHandling statusHandling_;
 };
 
 // The default text of a multilingual text: everything before the first "|xx|" language tag.

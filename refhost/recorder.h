@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,9 +29,9 @@ using platform::Variant;
 //   String   "text" with JSON escapes        Number   -1, 254, 0.5
 //   Variant  as Variant::describe(): i2 6    Object   IVariable#48
 //   ItemRef  IItemRef#97 "manu_mode"/0       Nothing  Nothing
-//   List     [3, 7]  (identifier lists)
+//   List     [3, 7]  (identifier lists)       Hidden   **** (a secret the host hides)
 struct TraceValue {
-  enum class Kind { String, Number, Variant, Object, ItemRef, Nothing, List };
+  enum class Kind { String, Number, Variant, Object, ItemRef, Nothing, List, Hidden };
 
   Kind kind = Kind::Nothing;
   // String: the string. Number: the number written as a JSON number. Object and ItemRef: the
@@ -80,7 +82,7 @@ REFHOST_INTERFACE_NAME(platform, Unknown)
 // object for the whole recording whichever interface the label shows.
 class CallRecorder {
  public:
-  CallRecorder() = default;
+  CallRecorder();
   ~CallRecorder();
   CallRecorder(const CallRecorder&) = delete;
   CallRecorder& operator=(const CallRecorder&) = delete;
@@ -94,8 +96,37 @@ class CallRecorder {
   const std::vector<TraceCall>& calls() const noexcept { return calls_; }
   std::vector<std::string> lines() const;
 
+  // A number recorded as Hidden from now on wherever it stands (an argument, a result, a
+  // variant's value): a secret such as an access code never reaches a recording.
+  void hideNumber(std::int64_t secret) { hidden_.push_back(secret); }
+
   // The recorder that records calls on this thread now, or nullptr.
   static CallRecorder* active() noexcept;
+
+  // What a replay of the recording needs besides the calls (refhost/replay.h).
+  //
+  // The serial of the reference-host object numbered `number` (none for other objects), and the
+  // number of the object with this serial (none when no call named it).
+  std::optional<std::uint64_t> serialOf(int number) const;
+  std::optional<int> numberOfSerial(std::uint64_t serial) const;
+  // Whether the object with this serial was made after the recording began (its first start
+  // after a clear).
+  bool madeDuringRecording(std::uint64_t serial) const noexcept { return serial >= firstSerial_; }
+  // A runtime collection as one call passed or returned it: a copy with the same keys and values
+  // (by-reference values refer to copies of their targets, kept with the view), and per entry the
+  // serial of the reference-host object it holds (0 for other values).
+  struct CollectionView {
+    std::size_t call = 0;  // position in calls()
+    int number = 0;
+    Ref<platform::Collection> copy;
+    std::vector<std::uint64_t> serials;
+    struct Targets {
+      std::deque<std::int32_t> integers;
+      std::deque<std::vector<std::int32_t>> arrays;
+    };
+    std::shared_ptr<Targets> targets;
+  };
+  const std::vector<CollectionView>& collectionViews() const noexcept { return views_; }
 
   // Turns recording off on this thread for its lifetime, then restores it (host-side work).
   class Pause {
@@ -147,14 +178,23 @@ class CallRecorder {
   std::string label(const char* iface, int number) const;
   int numberOf(std::uint64_t serial);
   int numberOf(const Unknown* foreign);
+  void viewCollection(const platform::Collection& collection, int number);
+
+  TraceValue wholeNumber(std::int64_t n);
 
   std::vector<TraceCall> calls_;
+  std::vector<std::int64_t> hidden_;
   int nextNumber_ = 1;
   std::unordered_map<std::uint64_t, int> numbers_;
   // Objects that are not reference-host objects are kept alive while numbered, so that their
   // address cannot name another object within the recording.
   std::map<const Unknown*, std::pair<Ref<Unknown>, int>> foreign_;
+  std::vector<CollectionView> views_;
+  std::uint64_t firstSerial_;
 };
+
+// The block of serials an object took its serial from.
+struct SerialBlock;
 
 // Base of every reference-host object: a serial number that names it in recordings, and the
 // recording of each interface call made on it.
@@ -238,6 +278,7 @@ class Traced {
     }
   }
 
+  SerialBlock* block_;  // counts this object among the live ones
   std::uint64_t serial_;
 };
 

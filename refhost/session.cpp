@@ -113,7 +113,7 @@ Variant Session::value(std::string_view variable) const {
 }
 
 Ref<host::IItem> Session::findItem(std::string_view name, ItemKind kind) const {
-  return state_->model->items()->find(std::string(name), host::code(kind));
+  return state_->model->items()->find(name, host::code(kind));
 }
 
 Ref<host::IItem> Session::registered(std::string_view name, ItemKind kind) const {
@@ -219,6 +219,10 @@ void Session::clearErrors() {
 
 MethodScript& Session::methodScript() {
   return state_->model->methodScript();
+}
+
+void Session::setMethodHost(std::shared_ptr<MethodHost> host) {
+  state_->model->setMethodHost(std::move(host));
 }
 
 CallRecorder& Session::recorder() {

@@ -95,6 +95,9 @@ class Session {
   // The host's answers in method runs (queued user entries, replies to sends, aborts); see
   // MethodScript. Empty queues give the default answers.
   MethodScript& methodScript();
+  // The person and the device of the method runs from now on (prompts, answers, sends); nullptr
+  // returns them to the method script.
+  void setMethodHost(std::shared_ptr<MethodHost> host);
 
  private:
   Ref<host::IItem> registered(std::string_view name, host::ItemKind kind) const;

@@ -34,7 +34,7 @@ std::span<const std::string_view> arrayNames() {
 }
 
 bool computeArray(const model::Context&, std::string_view name, const Ref<host::IArray>& obj) {
-  const Array* array = model::findByName<Array>(kArrays, name);
+  const Array* array = model::findByName(kArrays, kArrayNameIndex, name);
   if (!array) return false;
   fill(*array, obj);
   return true;

@@ -281,6 +281,7 @@ inline constexpr Array kArrays[] = {
 
 inline constexpr auto kArrayNames = model::namesOf(kArrays);
 static_assert(model::unique(kArrayNames), "an array is described twice");
+inline constexpr model::NameIndex kArrayNameIndex{kArrayNames};
 
 // The element number of `variable` in `array`: the device's parameter number of the variable,
 // named here once. A variable the array does not hold does not compile.

@@ -30,7 +30,7 @@ std::span<const std::string_view> collectionNames() {
 
 bool computeCollection(const model::Context&, std::string_view name,
                        const Ref<host::ICollection>& obj) {
-  const Collection* collection = model::findByName<Collection>(kCollections, name);
+  const Collection* collection = model::findByName(kCollections, kCollectionNameIndex, name);
   if (!collection) return false;
   fill(*collection, obj);
   return true;

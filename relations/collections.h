@@ -114,6 +114,7 @@ inline constexpr Collection kCollections[] = {
 
 inline constexpr auto kCollectionNames = model::namesOf(kCollections);
 static_assert(model::unique(kCollectionNames), "a collection is described twice");
+inline constexpr model::NameIndex kCollectionNameIndex{kCollectionNames};
 
 // `member` is a member of the collection.
 constexpr bool hasMember(std::string_view collection, std::string_view member) {

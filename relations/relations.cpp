@@ -715,9 +715,10 @@ constexpr auto kRelationNames = [] {
     names[i] = {kRelations[i].name, kRelations[i].kind};
   return names;
 }();
+constexpr model::NameIndex kNameIndex{model::namesOf(kRelations)};
 
 const Relation* find(std::string_view name, ItemKind kind) {
-  const Relation* relation = model::findByName<Relation>(kRelations, name);
+  const Relation* relation = model::findByName(kRelations, kNameIndex, name);
   return relation && relation->kind == kind ? relation : nullptr;
 }
 

@@ -244,7 +244,7 @@ ValueSet defaultValues() {
   for (const Default& entry : kDefaults) {
     switch (entry.kind) {
       case Kind::Integer:
-        values.set(entry.name, integerValue(static_cast<long long>(entry.number)));
+        values.set(entry.name, platform::Variant::integer(static_cast<long long>(entry.number)));
         break;
       case Kind::Real:
         values.set(entry.name, platform::Variant::r8(entry.number));

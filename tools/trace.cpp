@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "refhost/session.h"
+#include "tools/answers_dialog.h"
 #include "tools/command.h"
 #include "tools/commands.h"
 #include "tools/describe.h"
@@ -11,7 +12,10 @@
 #include "tools/dump.h"
 #include "tools/errors.h"
 #include "tools/item_names.h"
+#include "tools/live_device.h"
+#include "tools/method_run.h"
 #include "tools/printable.h"
+#include "tools/unlock_code.h"
 
 namespace ddhost {
 
@@ -217,6 +221,8 @@ Json traceValue(const TraceValue& value) {
       return {{"object", value.text}, {"name", value.refName}, {"kind", value.refKind}};
     case TraceValue::Kind::Nothing:
       return nullptr;
+    case TraceValue::Kind::Hidden:
+      return "****";
     case TraceValue::Kind::List: {
       Json items = Json::array();
       for (const TraceValue& item : value.items) items.push_back(traceValue(item));
@@ -314,16 +320,47 @@ int writeTrace(refhost::Session& session, const std::string& operation, const st
 int runTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
              const std::string& operation, const std::string& name, bool json, std::ostream& out,
              std::ostream& err) {
+  return runMethodTrace(module, valueOptions, MethodTraceArgs{}, operation, name, json, out, err);
+}
+
+int runMethodTrace(const ModuleOptions& module, const ValueOptions& valueOptions,
+                   const MethodTraceArgs& method, const std::string& operation,
+                   const std::string& name, bool json, std::ostream& out, std::ostream& err) {
   const Operation& op = knownOperation(operation);
-  ChosenValues values = chooseValues(valueOptions);
-  DeviceSession device(module, values, err);
-  // The driver leaves an unknown name alone, as it must; a person who typed it is told.
-  if (op.kind)
-    requireItem(device.session(), name, *op.kind);
-  else if (!op.init)
-    throw UsageError("no write-as-one relation named " + quotedPrintable(name) +
-                     "; the driver describes no write-as-one relations");
-  return writeTrace(device.session(), operation, name, json, out);
+  const bool runsMethod = operation == "ExecuteMethodBody";
+  if (!runsMethod && (method.device.given() || !method.answers.empty() || !method.language.empty()))
+    throw UsageError("--device, --answers and --lang go with ExecuteMethodBody only");
+  return withDevice([&] {
+    std::unique_ptr<MethodDialog> dialog =
+        method.answers.empty()
+            ? std::unique_ptr<MethodDialog>(std::make_unique<UnattendedDialog>())
+            : std::make_unique<AnswersDialog>(loadAnswers(method.answers), method.answers);
+    ChosenValues values = chooseValues(valueOptions);
+    DeviceSession device(module, values, err);
+    // The driver leaves an unknown name alone, as it must; a person who typed it is told.
+    if (op.kind)
+      requireItem(device.session(), name, *op.kind);
+    else if (!op.init)
+      throw UsageError("no write-as-one relation named " + quotedPrintable(name) +
+                       "; the driver describes no write-as-one relations");
+    if (!runsMethod) return writeTrace(device.session(), operation, name, json, out);
+    const std::int32_t secret = deviceUnlockCode();
+    device.session().recorder().hideNumber(secret);
+    std::optional<LiveDevice> live;
+    if (method.device.given()) {
+      live.emplace(device, method.device, values, err);
+      noteUnknown(live->device().upload(progressBar(err)), err);
+    }
+    // The dialogue is in the recorded calls; the log keeps it for nobody.
+    RunLog log(nullptr, false);
+    RunHost host(device.session(), live ? &live->device() : nullptr, *dialog, log, method.language,
+                 secret);
+    device.session().setMethodHost(
+        std::shared_ptr<refhost::MethodHost>(&host, [](refhost::MethodHost*) {}));
+    const int code = writeTrace(device.session(), operation, name, json, out);
+    device.session().setMethodHost(nullptr);
+    return code;
+  });
 }
 
 namespace {
@@ -339,19 +376,26 @@ class TraceCommand : public Command {
     command->add_flag("--json", json_, "Print the stable JSON form instead of text");
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
+    // ExecuteMethodBody only: the device the sends go to and the answers of the prompts.
+    addDeviceOptions(*command, method_.device, false);
+    command->add_option("--answers", method_.answers,
+                        "ExecuteMethodBody: JSON list of answers to the method's prompts");
+    command->add_option("--lang", method_.language, "ExecuteMethodBody: language of the texts")
+        ->check(CLI::IsMember(kRunLanguages));
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
     knownOperation(operation_);
     if (name_.empty() && !isInitOperation(operation_))
       throw UsageError(operation_ + " needs the NAME of an item");
-    return runTrace(global_->moduleOptions(), values_.options(), operation_, name_, json_, out,
-                    err);
+    return runMethodTrace(global_->moduleOptions(), values_.options(), method_, operation_, name_,
+                          json_, out, err);
   }
 
  private:
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
+  MethodTraceArgs method_;
   std::string operation_;
   std::string name_;
   bool json_ = false;

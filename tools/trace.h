@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "tools/commands.h"
+#include "tools/live_device.h"
+
 namespace refhost {
 class Session;
 }
@@ -23,5 +26,20 @@ std::string traceOperationList();
 // returns the exit code. An unknown operation raises UsageError.
 int writeTrace(refhost::Session& session, const std::string& operation, const std::string& name,
                bool json, std::ostream& out);
+
+// How `trace ExecuteMethodBody` runs the method: the device its sends go to (none: every send
+// answers with zeros), the answers file of its prompts (none: the unattended defaults) and the
+// language of its texts ("": English).
+struct MethodTraceArgs {
+  DeviceArgs device;
+  std::string answers;
+  std::string language;
+};
+
+// `ddhost trace` with the method-run options; they go with ExecuteMethodBody only (else
+// UsageError).
+int runMethodTrace(const ModuleOptions& module, const ValueOptions& values,
+                   const MethodTraceArgs& method, const std::string& operation,
+                   const std::string& name, bool json, std::ostream& out, std::ostream& err);
 
 }  // namespace ddhost

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "connection/dependencies.h"
+#include "connection/texts.h"
+#include "host/type_kind.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
 #include "tools/printable.h"
@@ -17,8 +19,6 @@ using platform::VarType;
 
 namespace {
 
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
 // The unit codes of the standard tables that stand for no unit.
 constexpr double kUnitNotUsed = 250;
 constexpr double kUnitNone = 251;
@@ -50,11 +50,23 @@ std::string formatNumber(double value, std::string format) {
 
 }  // namespace
 
-std::string shownText(const std::optional<std::string>& text) {
-  return text ? defaultLanguage(*text) : std::string();
+std::string inLanguage(std::string_view text, std::string_view language) {
+  const std::vector<connection::TextSegment> segments = connection::textSegments(text);
+  for (const connection::TextSegment& segment : segments)
+    if (!segment.tag.empty() && segment.tag == language) return segment.text;
+  if (!segments.front().text.empty()) return segments.front().text;
+  for (const connection::TextSegment& segment : segments)
+    if (segment.tag == "en") return segment.text;
+  return {};
 }
 
-std::string shownValue(const refhost::Variable& variable, const Variant& value) {
+std::string shownText(const std::optional<std::string>& text, std::string_view language) {
+  if (!text) return {};
+  return language.empty() ? defaultLanguage(*text) : inLanguage(*text, language);
+}
+
+std::string shownValue(const refhost::Variable& variable, const Variant& value,
+                       std::string_view language) {
   if (value.isEmpty()) return "(no value)";
   if (value.isNull()) return "(null)";
   if (value.type() == VarType::String) return quotedPrintable(value.asString());
@@ -62,30 +74,32 @@ std::string shownValue(const refhost::Variable& variable, const Variant& value) 
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();
   const std::int32_t kind = type ? type->kind().value_or(-1) : -1;
-  if (kind == kEnumerated) {
+  if (kind == host::code(host::TypeKind::Enumerated)) {
     for (const auto& [entryValue, entry] : type->enumValues())
       if (entryValue == number)
         if (const auto* own = refhost::impl<refhost::EnumValue>(entry))
-          return shownText(own->description());
+          return shownText(own->description(), language);
     return formatNumber(number, "g") + " (no such entry)";
   }
-  if (kind == kBitEnumerated) {
+  if (kind == host::code(host::TypeKind::BitEnumerated)) {
     const auto bits = static_cast<std::int32_t>(number);
     std::string shown;
     for (const auto& [bit, entry] : type->bitEnumValues()) {
       const auto* own = refhost::impl<refhost::BitEnumValue>(entry);
-      if ((bits & bit) && own) shown += (shown.empty() ? "" : ", ") + shownText(own->description());
+      if ((bits & bit) && own)
+        shown += (shown.empty() ? "" : ", ") + shownText(own->description(), language);
     }
     return formatNumber(number, "g") + (shown.empty() ? "" : " (" + shown + ")");
   }
   return formatNumber(number, type ? type->displayFormat().value_or("g") : "g");
 }
 
-std::string unitText(refhost::Session& session, const std::string& name) {
+std::string unitText(refhost::Session& session, const std::string& name,
+                     std::string_view language) {
   const auto* variable = refhost::impl<refhost::Variable>(
       session.object<host::IVariable>(name, host::ItemKind::Variable));
   if (!variable) return {};
-  std::string unit = shownText(variable->constantUnit());
+  std::string unit = shownText(variable->constantUnit(), language);
   if (!unit.empty()) return unit;
   const std::optional<std::string> holder = connection::unitVariableOf(session, name);
   if (!holder) return {};
@@ -93,7 +107,7 @@ std::string unitText(refhost::Session& session, const std::string& name) {
   if (!unitVariable || !unitVariable->value().isNumeric()) return {};
   const double code = unitVariable->value().toDouble();
   if (code == kUnitNotUsed || code == kUnitNone) return {};
-  return shownValue(*unitVariable, unitVariable->value());
+  return shownValue(*unitVariable, unitVariable->value(), language);
 }
 
 std::string variableLine(refhost::Session& session, const std::string& name) {

@@ -26,16 +26,6 @@ void ValueSet::overlay(const ValueSet& other) {
   for (const Entry& entry : other.entries_) set(entry.first, entry.second);
 }
 
-Variant integerValue(long long value) {
-  if (value >= std::numeric_limits<std::int16_t>::min() &&
-      value <= std::numeric_limits<std::int16_t>::max())
-    return Variant::i2(static_cast<std::int16_t>(value));
-  if (value >= std::numeric_limits<std::int32_t>::min() &&
-      value <= std::numeric_limits<std::int32_t>::max())
-    return Variant::i4(static_cast<std::int32_t>(value));
-  return Variant::r8(static_cast<double>(value));
-}
-
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -54,13 +44,13 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
   }
   bool boolean(bool) override { return scalar("boolean", nullptr); }
   bool number_integer(number_integer_t v) override {
-    return scalar("number", [v] { return integerValue(v); });
+    return scalar("number", [v] { return Variant::integer(v); });
   }
   bool number_unsigned(number_unsigned_t v) override {
     return scalar("number", [v] {
       return v > static_cast<number_unsigned_t>(std::numeric_limits<long long>::max())
                  ? Variant::r8(static_cast<double>(v))
-                 : integerValue(static_cast<long long>(v));
+                 : Variant::integer(static_cast<long long>(v));
     });
   }
   bool number_float(number_float_t v, const string_t&) override {
@@ -113,7 +103,10 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
   bool open(const char* type) {
     ++depth_;
     if (depth_ == 1) return std::string_view(type) == "object" || notAnObject();
-    if (depth_ == 2) return wrongType(type);
+    // A configuration file's header is the one object a values file may hold.
+    if (depth_ == 2)
+      return (std::string_view(type) == "object" && key_ == kConfigurationHeaderKey) ||
+             wrongType(type);
     return true;
   }
   bool wrongType(const char* type) {

@@ -28,10 +28,11 @@ class ValueSet {
   std::unordered_map<std::string, std::size_t> index_;  // name -> position in entries_
 };
 
-// An integer as the host would hold it: i2 when it fits 16 bits, else i4, else r8.
-platform::Variant integerValue(long long value);
+// The key of a configuration file's header (`ddhost config save`): not a variable name, so a
+// saved configuration is also a values file; parseValues passes over it.
+inline constexpr std::string_view kConfigurationHeaderKey = "$configuration";
 
-// A JSON object of name -> number | string | null. Integers become integerValue(), numbers
+// A JSON object of name -> number | string | null. Integers become Variant::integer(), numbers
 // written with a fraction or an exponent r8, strings string variants, null the null variant; a
 // name given twice keeps its first place and its last value. Raises UsageError naming `origin`
 // for malformed JSON, a document that is not an object, a number beyond the range of a double,

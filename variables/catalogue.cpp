@@ -4,7 +4,7 @@ namespace variables {
 
 bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IVariable>& obj) {
-  const VariableSpec* spec = model::findByName<VariableSpec>(kVariables, name);
+  const VariableSpec* spec = model::findByName(kVariables, kNameIndex, name);
   if (!spec) return false;
   computeVariable(*spec, context, obj);
   return true;
@@ -12,7 +12,7 @@ bool computeAttributes(const model::Context& context, std::string_view name,
 
 bool computeValidity(const model::Context& context, std::string_view name,
                      const host::Ref<host::IVariable>& obj) {
-  const VariableSpec* spec = model::findByName<VariableSpec>(kVariables, name);
+  const VariableSpec* spec = model::findByName(kVariables, kNameIndex, name);
   if (!spec) return false;
   applyValidity(*spec, context, obj);
   return true;

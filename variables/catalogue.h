@@ -21,6 +21,7 @@ inline constexpr auto kVariables =
                 reserved::kEntries);
 inline constexpr auto kNames = model::namesOf(kVariables);
 static_assert(model::unique(kNames), "a variable is described twice");
+inline constexpr model::NameIndex kNameIndex{kNames};
 
 inline std::span<const std::string_view> names() {
   return kNames;

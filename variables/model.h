@@ -33,6 +33,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/type_kind.h"
 #include "model/condition.h"
 #include "model/context.h"
 
@@ -41,17 +42,7 @@ namespace variables {
 using host::Ref;
 using platform::Variant;
 
-// Type kind codes as the host numbers them.
-enum class Kind : std::int32_t {
-  Float = 0,
-  UnsignedInteger = 3,
-  Enumerated = 4,
-  BitEnumerated = 5,
-  Index = 6,
-  Ascii = 7,
-  PackedAscii = 8,
-  Date = 11,
-};
+using Kind = host::TypeKind;
 
 // Untouched: the procedure never calls the handling operations; the host keeps what it has.
 enum class Handling : std::uint8_t { Untouched, Read, Write, ReadWrite };

@@ -48,8 +48,10 @@ const std::vector<Layer> kLayers = {
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
     {"connection",
      {"simulator/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
+    {"configuration",
+     {"connection/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"tools",
-     {"connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity,
+     {"configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity,
       "host/", "platform/"}},
 };
 

@@ -37,8 +37,9 @@ const hart::Bytes kPoll =
 
 // Waits (a bounded number of short sleeps) for a condition to hold.
 template <class Condition>
+// Bounded, with room for a loaded machine (a sanitized process's exit alone can take seconds).
 bool eventually(Condition condition) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     if (condition()) return true;
     std::this_thread::sleep_for(Milliseconds(10));
   }
@@ -263,7 +264,7 @@ TEST(DdhostServe, ServesUntilInterrupted) {
   o.port = static_cast<std::uint16_t>(port);
   auto c = transport::HartIpClient::open(o);
   ASSERT_TRUE(c) << c.error().message;
-  auto reply = (*c)->exchange(kPoll, Milliseconds(2000));
+  auto reply = (*c)->exchange(kPoll, Milliseconds(5000));
   ASSERT_TRUE(reply) << reply.error().message;
   EXPECT_EQ(hart::decodeFrame(*reply)->data[3], 17);
 

@@ -7,6 +7,7 @@
 #include "connection/errors.h"
 #include "connection/texts.h"
 #include "connection/value_input.h"
+#include "host/type_kind.h"
 #include "refhost/objects.h"
 #include "tools/compute.h"
 #include "tools/value_text.h"
@@ -19,14 +20,7 @@ using platform::Variant;
 
 namespace {
 
-using connection::kAscii;
-using connection::kBitEnumerated;
-using connection::kDate;
-using connection::kEnumerated;
-using connection::kFloat;
-using connection::kIndex;
-using connection::kPackedAscii;
-using connection::kUnsigned;
+using host::TypeKind;
 
 // Menu item qualifiers: the value shown with the item (the page shows every variable's value),
 // and not to be changed from this menu.
@@ -40,12 +34,12 @@ std::string number(double value, int digits) {
 }
 
 // The value as a person would type it to keep it: what the edit control starts from.
-std::string typedText(const Variant& value, std::int32_t kind) {
+std::string typedText(const Variant& value, TypeKind kind) {
   if (value.isEmpty() || value.isNull()) return "";
   if (value.type() == platform::VarType::String) {
     const std::string text = value.asString();
     int day = 0, month = 0, year = 0;
-    if (kind == kDate && std::sscanf(text.c_str(), "%d/%d/%d", &day, &month, &year) == 3) {
+    if (kind == TypeKind::Date && std::sscanf(text.c_str(), "%d/%d/%d", &day, &month, &year) == 3) {
       char iso[32];
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
       return iso;
@@ -78,28 +72,28 @@ Json options(const ViewContext& context, const Entries& entries) {
 Json editControl(const ViewContext& context, const refhost::Variable& variable) {
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   if (!type) return nullptr;
-  const std::int32_t kind = type->kind().value_or(-1);
+  const auto kind = static_cast<TypeKind>(type->kind().value_or(-1));
   Json edit = {{"current", typedText(variable.value(), kind)}};
   switch (kind) {
-    case kFloat:
-    case kUnsigned: {
+    case TypeKind::Float:
+    case TypeKind::UnsignedInteger: {
       edit["control"] = "number";
-      edit["integer"] = kind == kUnsigned;
+      edit["integer"] = kind == TypeKind::UnsignedInteger;
       const std::optional<double> low = bound(type->minValues());
       const std::optional<double> high = bound(type->maxValues());
       edit["min"] = low ? Json(*low) : Json(nullptr);
       edit["max"] = high ? Json(*high) : Json(nullptr);
       return edit;
     }
-    case kEnumerated:
+    case TypeKind::Enumerated:
       edit["control"] = "list";
       edit["options"] = options<refhost::EnumValue>(context, type->enumValues());
       return edit;
-    case kBitEnumerated:
+    case TypeKind::BitEnumerated:
       edit["control"] = "bits";
       edit["options"] = options<refhost::BitEnumValue>(context, type->bitEnumValues());
       return edit;
-    case kIndex: {
+    case TypeKind::Index: {
       edit["control"] = "list";
       edit["options"] = Json::array();
       const auto& valid = type->validIndices();
@@ -109,29 +103,18 @@ Json editControl(const ViewContext& context, const refhost::Variable& variable) 
             edit["options"].push_back({{"value", index}, {"text", std::to_string(index)}});
       return edit;
     }
-    case kAscii:
-    case kPackedAscii:
+    case TypeKind::Ascii:
+    case TypeKind::PackedAscii:
       edit["control"] = "text";
       edit["size"] = type->size().value_or(0);
-      edit["packed"] = kind == kPackedAscii;
+      edit["packed"] = kind == TypeKind::PackedAscii;
       return edit;
-    case kDate:
+    case TypeKind::Date:
       edit["control"] = "date";
       return edit;
     default:
       return nullptr;
   }
-}
-
-// The value as shown, enumeration texts in the context's language.
-std::string shownIn(const ViewContext& context, const refhost::Variable& variable) {
-  const auto* type = refhost::impl<refhost::VarType>(variable.type());
-  const Variant& value = variable.value();
-  if (type && value.isNumeric() && type->kind() == kEnumerated)
-    for (const auto& [entryValue, entry] : type->enumValues())
-      if (entryValue == value.toDouble())
-        return translated(context, refhost::impl<refhost::EnumValue>(entry)->description());
-  return shownValue(variable, value);
 }
 
 // Why the page may not change the variable now; "" when it may.
@@ -168,14 +151,22 @@ Json methodView(const ViewContext& context, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The default texts are the first language's; other languages by their tag.
+std::string_view shownLanguage(const ViewContext& context) {
+  return context.language == languages().front() ? std::string_view() : context.language;
+}
+
+}  // namespace
+
 const std::vector<std::string>& languages() {
   static const std::vector<std::string> kLanguages = {"en", "de", "fr", "it", "kt"};
   return kLanguages;
 }
 
 std::string translated(const ViewContext& context, const std::optional<std::string>& text) {
-  if (!text) return "";
-  return connection::textIn(*text, context.language == languages().front() ? "" : context.language);
+  return shownText(text, shownLanguage(context));
 }
 
 Json variableView(const ViewContext& context, const std::string& name) {
@@ -193,8 +184,8 @@ Json variableView(const ViewContext& context, const std::string& name) {
   const std::string label = translated(context, variable->label());
   if (!label.empty()) out["label"] = label;
   out["help"] = translated(context, variable->help());
-  out["value"] = shownIn(context, *variable);
-  out["unit"] = unitText(context.session, name);
+  out["value"] = shownValue(*variable, variable->value(), shownLanguage(context));
+  out["unit"] = unitText(context.session, name, shownLanguage(context));
   out["valid"] = !outcome.failure && variable->valid().value_or(platform::kTrue) != 0;
   const std::string why = notEditable(context, name);
   out["editable"] = why.empty();
@@ -276,13 +267,13 @@ Json statusView(const ViewContext& context, const std::vector<std::string>& stat
     const auto bits = static_cast<std::int32_t>(variable->value().toDouble());
     const auto* type = refhost::impl<refhost::VarType>(variable->type());
     Json words = Json::array();
-    if (type && type->kind() == kBitEnumerated) {
+    if (type && type->kind() == host::code(TypeKind::BitEnumerated)) {
       for (const auto& [bit, entry] : type->bitEnumValues())
         if ((bits & bit) != 0)
           words.push_back(
               translated(context, refhost::impl<refhost::BitEnumValue>(entry)->description()));
     } else {
-      words.push_back(shownValue(*variable, variable->value()));
+      words.push_back(shownValue(*variable, variable->value(), shownLanguage(context)));
     }
     const std::string label = translated(context, variable->label());
     out.push_back({{"name", name}, {"label", label.empty() ? name : label}, {"words", words}});

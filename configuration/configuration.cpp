@@ -1,0 +1,191 @@
+#include "configuration/configuration.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "connection/texts.h"
+#include "refhost/objects.h"
+#include "refhost/recorder.h"
+
+namespace configuration {
+namespace {
+
+using platform::Variant;
+using platform::VarType;
+
+const char* const kLockVariable = "manu_alarm_enable_code";
+
+bool whole(const Variant& v) {
+  switch (v.type()) {
+    case VarType::Bool:
+    case VarType::UI1:
+    case VarType::I2:
+    case VarType::I4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The description of the entry `value` of an enumerated variable, "" when it has none.
+std::string entryText(refhost::Session& session, const std::string& variable,
+                      const Variant& value) {
+  if (!value.isNumeric()) return {};
+  refhost::CallRecorder::Pause pause;
+  const auto* object = refhost::impl<refhost::Variable>(session.computeVariable(variable));
+  const auto* type = object ? refhost::impl<refhost::VarType>(object->type()) : nullptr;
+  if (!type) return {};
+  for (const auto& entry : type->enumValues())
+    if (entry.value == value.toDouble())
+      if (const auto* own = refhost::impl<refhost::EnumValue>(entry.entry))
+        return connection::textSegments(own->description().value_or("")).front().text;
+  return {};
+}
+
+}  // namespace
+
+std::string utcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::string Header::describe() const {
+  std::string text = tag.empty() ? std::string("no tag") : "tag \"" + tag + "\"";
+  text += ", device id " + std::to_string(deviceId);
+  if (!saved.empty()) text += ", saved " + saved;
+  if (!source.empty()) text += " from " + source;
+  if (!edited.empty()) text += ", edited " + edited;
+  return text;
+}
+
+const Variant* Configuration::find(std::string_view name) const {
+  for (const Value& value : values)
+    if (value.first == name) return &value.second;
+  return nullptr;
+}
+
+const std::string* Configuration::unknownWhy(std::string_view name) const {
+  for (const Reason& reason : unknown)
+    if (reason.first == name) return &reason.second;
+  return nullptr;
+}
+
+void Configuration::set(refhost::Session& session, const std::string& name, Variant value) {
+  std::erase_if(unknown, [&](const Reason& reason) { return reason.first == name; });
+  for (Value& held : values)
+    if (held.first == name) {
+      held.second = std::move(value);
+      return;
+    }
+  // Before the first value registered after it.
+  const std::vector<host::Ref<host::IItem>> items = session.items(host::ItemKind::Variable);
+  std::vector<std::string> order;
+  for (const auto& item : items) order.push_back(item->ItemRef()->Name());
+  const auto rank = [&](const std::string& n) {
+    return std::find(order.begin(), order.end(), n) - order.begin();
+  };
+  const auto at = std::find_if(values.begin(), values.end(),
+                               [&](const Value& held) { return rank(held.first) > rank(name); });
+  values.insert(at, {name, std::move(value)});
+}
+
+const std::vector<Reason>& withheldVariables() {
+  static const std::vector<Reason> withheld = {
+      {kLockVariable, "it holds the device's access code while the device is open"}};
+  return withheld;
+}
+
+bool isWithheld(std::string_view name) {
+  const std::vector<Reason>& all = withheldVariables();
+  return std::any_of(all.begin(), all.end(), [&](const Reason& r) { return r.first == name; });
+}
+
+Header headerFor(refhost::Session& session, const connection::DeviceIdentity& device,
+                 const connection::DriverIdentity& driver, std::string tool, std::string source) {
+  Header header;
+  header.device = driver.deviceName;
+  header.manufacturerId = device.manufacturerId;
+  header.manufacturer = entryText(session, "manufacturer_id",
+                                  Variant::i2(static_cast<std::int16_t>(device.manufacturerId)));
+  header.deviceType = device.deviceType;
+  header.deviceRevision = device.deviceRevision;
+  header.ddRevision = driver.ddRevision;
+  header.deviceId = device.deviceId;
+  const Variant tag = session.value("tag");
+  header.tag = tag.type() == VarType::String ? withoutTrailingBlanks(tag.asString()) : "";
+  header.saved = utcNow();
+  header.tool = std::move(tool);
+  header.source = std::move(source);
+  return header;
+}
+
+Configuration capture(refhost::Session& session, const connection::ReadReport& upload,
+                      Header header) {
+  Configuration out;
+  out.header = std::move(header);
+  const auto stored = [&](const std::string& name) {
+    return std::find(upload.stored.begin(), upload.stored.end(), name) != upload.stored.end();
+  };
+  for (const host::Ref<host::IItem>& item : session.items(host::ItemKind::Variable)) {
+    const std::string name = item->ItemRef()->Name();
+    if (!stored(name)) continue;
+    if (isWithheld(name)) continue;
+    out.values.emplace_back(name, session.value(name));
+  }
+  for (const Reason& reason : upload.unknown)
+    if (!isWithheld(reason.first)) out.unknown.push_back(reason);
+  for (const Reason& reason : withheldVariables())
+    if (stored(reason.first)) out.withheld.push_back(reason);
+  return out;
+}
+
+bool sameValue(const Variant& a, const Variant& b) {
+  if (a.isNumeric() && b.isNumeric()) {
+    if (whole(a) && whole(b)) return a.toDouble() == b.toDouble();
+    return static_cast<float>(a.toDouble()) == static_cast<float>(b.toDouble());
+  }
+  if (a.type() == VarType::String && b.type() == VarType::String)
+    return withoutTrailingBlanks(a.asString()) == withoutTrailingBlanks(b.asString());
+  return a.type() == b.type() && (a.isEmpty() || a.isNull());
+}
+
+std::optional<std::string> headerMismatch(const Configuration& file,
+                                          const connection::DriverIdentity& driver) {
+  if (!file.header) return "it has no configuration header to say which device it is for";
+  connection::DeviceIdentity saved;
+  saved.manufacturerId = file.header->manufacturerId;
+  saved.deviceType = file.header->deviceType;
+  saved.deviceRevision = file.header->deviceRevision;
+  const std::optional<std::string> differs = connection::identityDifferences(saved, driver);
+  if (!differs) return std::nullopt;
+  return "it was saved from another device: " + *differs;
+}
+
+ValuesScope::~ValuesScope() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+    session_.setValue(it->first, it->second);
+}
+
+void ValuesScope::set(const std::string& name, const Variant& value) {
+  if (!session_.findItem(name, host::ItemKind::Variable)) return;
+  const bool seen = std::any_of(saved_.begin(), saved_.end(),
+                                [&](const Value& entry) { return entry.first == name; });
+  if (!seen) saved_.emplace_back(name, session_.value(name));
+  session_.setValue(name, value);
+}
+
+void ValuesScope::set(const std::vector<Value>& values) {
+  for (const Value& value : values) set(value.first, value.second);
+}
+
+}  // namespace configuration
