@@ -64,6 +64,8 @@ TEST(UiApi, RequestsAndTheirAnswers) {
       {"an unknown menu", get("/api/menu", {{"name", "nope"}}), 404, "no menu named 'nope'"},
       {"an unknown language", get("/api/menu", {{"lang", "xx"}}), 400, "no language"},
       {"the trend", get("/api/trend"), 200, "\"series\""},
+      {"every method, those no menu offers too", get("/api/methods"), 200,
+       "\"name\":\"loop_test\""},
       {"a body that is no JSON", post("/api/write", "{\"name\":"), 400, "not JSON"},
       {"a body that is no object", post("/api/write", "[1]"), 400, "JSON object"},
       {"a name that is no text", post("/api/write", R"({"name": 1, "value": "2"})"), 400,

@@ -154,44 +154,52 @@ def value_is(text, expected):
 
 
 def check_trend(driver):
-    wait_for(driver, "three trend points",
-             lambda d: int(element(d, "#trend").get_attribute("data-points") or 0) >= 3)
+    wait_for(driver, "three trend points", lambda d: trend_points(d) >= 3)
     wait_for(driver, "two trend lines", lambda d: len(d.find_elements(By.CSS_SELECTOR, "#trend polyline")) == 2)
 
 
-def check_loop_test(driver):
-    """Runs the loop test through its dialog to its end, when the page can run methods."""
-    state = driver.execute_script(
-        "return fetch('/api/state').then(r => r.json()).then(s => s.methods === true);")
-    if not state:
-        print("browser test: method runs are not available in this build; loop test skipped")
-        return
-    open_menu(driver, "matrix_menu")
-    button = wait_for(driver, "the loop test",
-                      lambda d: element(d, '.item.method[data-method="meth_loop_test"] button.run'))
-    button.click()
+def trend_points(driver):
+    return int(element(driver, "#trend").get_attribute("data-points") or 0)
+
+
+def check_loop_test(driver, out):
+    """Runs the loop test (no menu offers it: from the list of methods) through its dialog: the
+    warning acknowledged, the current fixed at 4 mA, then "End", and the abort methods' texts."""
+    click(driver, "the list of methods", "#methods-pane > details > summary")
+    click(driver, "the loop test", '.item.method[data-method="loop_test"] button.run')
     wait_for(driver, "the method dialog", lambda d: element(d, "#dialog:not([hidden])"))
-    # Answer each question: the fixed current 4 mA, then "End".
+    picks = ["4mA", "End"]
+    seen = []
     deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
-        if not element(driver, "#dialog:not([hidden])"):
-            break
-        question = element(driver, "#dialog-question")
-        text = question.text if question else ""
-        choices = driver.find_elements(By.CSS_SELECTOR, "#dialog-question .choices label")
-        if choices:
-            end = [c for c in choices if c.text.strip() == "End"]
-            pick = end[0] if end else [c for c in choices if "4" in c.text][0] if any("4" in c.text for c in choices) else choices[0]
-            pick.click()
-            element(driver, "#dialog-buttons button.ok").click()
-        elif element(driver, "#dialog-buttons button.ok"):
-            element(driver, "#dialog-buttons button.ok").click()
-        elif element(driver, "#dialog-buttons button.close"):
-            ending = element(driver, "#dialog-ending")
-            assert ending and "normal" in ending.get_attribute("data-ending"), text
-            element(driver, "#dialog-buttons button.close").click()
-        time.sleep(0.3)
-    assert not element(driver, "#dialog:not([hidden])"), "the loop test did not end"
+    while time.monotonic() < deadline and element(driver, "#dialog:not([hidden])"):
+        try:
+            prompt = element(driver, "#dialog-question .prompt")
+            if prompt and (not seen or seen[-1] != prompt.text):
+                seen.append(prompt.text)
+            if element(driver, "#dialog-question .choices"):
+                if len(picks) == 2:
+                    driver.save_screenshot(os.path.join(out, "ui-dialog.png"))
+                option = element(driver, '#dialog-question .choices label[data-option="%s"] input' % picks[0])
+                assert option, "no option %s in %s" % (picks[0], prompt.text)
+                option.click()
+                picks.pop(0)
+                element(driver, "#dialog-buttons button.ok").click()
+            elif element(driver, "#dialog-buttons button.ok"):
+                element(driver, "#dialog-buttons button.ok").click()
+            elif element(driver, "#dialog-buttons button.close"):
+                ending = element(driver, "#dialog-ending")
+                assert ending.get_attribute("data-ending") == "normal", ending.text
+                element(driver, "#dialog-buttons button.close").click()
+        except StaleElementReferenceException:
+            pass  # the dialog moved on to the next question meanwhile
+        time.sleep(0.2)
+    assert not element(driver, "#dialog:not([hidden])"), "the loop test did not end: %s" % seen
+    assert not picks, "the loop test asked no choice for %s: %s" % (picks, seen)
+    assert any("fixed at 4.00 mA" in text for text in seen), seen
+    assert any("NOTE-Loop may be returned" in text for text in seen), seen
+    # The device is the page's again: the trend goes on receiving readings.
+    after = trend_points(driver)
+    wait_for(driver, "trend points after the run", lambda d: trend_points(d) > after)
 
 
 def main():
@@ -221,7 +229,7 @@ def main():
                 check_edits(driver)
                 check_trend(driver)
                 driver.save_screenshot(os.path.join(args.out, "ui-main.png"))
-                check_loop_test(driver)
+                check_loop_test(driver, args.out)
                 # Refusals answer 4xx, which the browser logs; anything else is the page's fault.
                 errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
                           and "the server responded with a status of 4" not in entry["message"]]

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "connection/errors.h"
 #include "connection/value_input.h"
+#include "tools/compute.h"
+#include "tools/errors.h"
+#include "tools/method_run.h"
 #include "tools/ui/assets.h"
+#include "tools/ui/page_dialog.h"
 #include "tools/ui/views.h"
+#include "tools/unlock_code.h"
 #include "tools/value_text.h"
 
 namespace ddhost::ui {
@@ -30,6 +36,7 @@ class HttpError : public std::runtime_error {
 constexpr std::size_t kMaxName = 128;
 constexpr std::size_t kMaxValue = 1024;
 constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxPage = 64;
 // The host-side settings of the refresh intervals, in seconds.
 constexpr const char* kDynamicSetting = "__TARN__DynAvailTime";
 constexpr const char* kStaticSetting = "__TARN__StaticAvailTime";
@@ -108,6 +115,19 @@ void refuseForeign(const Request& request, bool loopback) {
 
 }  // namespace
 
+struct Service::Run {
+  std::string page;
+  std::string method;
+  std::string label;
+  std::string language;
+  RunLog log{nullptr, false};
+  PageDialog* dialog = nullptr;  // while the run waits or works
+  RunHost* host = nullptr;
+  std::optional<RunEnding> ending;
+  std::chrono::steady_clock::time_point seen;  // the page's last request
+  std::thread thread;
+};
+
 struct Service::Route {
   const char* method;
   const char* path;  // exact, or a prefix when it ends with '/'
@@ -146,7 +166,7 @@ Service::~Service() {
 }
 
 void Service::start() {
-  if (!device_ || reader_.joinable()) return;
+  if (reader_.joinable()) return;
   stopping_ = false;
   reader_ = std::thread([this] { readLoop(); });
 }
@@ -158,14 +178,28 @@ void Service::stop() {
   }
   wake_.notify_all();
   if (reader_.joinable()) reader_.join();
+  // The run ends through its abort methods, unattended.
+  {
+    std::lock_guard lock(mutex_);
+    if (run_) abandonRun(*run_, "the server stops");
+  }
+  if (run_ && run_->thread.joinable()) run_->thread.join();
 }
 
 Response Service::handle(const Request& request) {
   static const Route kRoutes[] = {
-      {"GET", "/", &Service::root},           {"GET", "/assets/", &Service::asset},
-      {"GET", "/api/state", &Service::state}, {"GET", "/api/menu", &Service::menu},
-      {"GET", "/api/trend", &Service::trend}, {"POST", "/api/write", &Service::write},
+      {"GET", "/", &Service::root},
+      {"GET", "/assets/", &Service::asset},
+      {"GET", "/api/state", &Service::state},
+      {"GET", "/api/menu", &Service::menu},
+      {"GET", "/api/trend", &Service::trend},
+      {"POST", "/api/write", &Service::write},
       {"POST", "/api/read", &Service::read},
+      {"GET", "/api/methods", &Service::methods},
+      {"POST", "/api/run", &Service::startRun},
+      {"POST", "/api/run/answer", &Service::answerRun},
+      {"POST", "/api/run/cancel", &Service::cancelRun},
+      {"POST", "/api/run/close", &Service::closeRun},
   };
   try {
     refuseForeign(request, options_.loopback);
@@ -212,7 +246,25 @@ Response Service::state(const Request& request) {
       {"device", deviceText_},    {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
       {"languages", languages()}, {"refreshMs", device_ ? dynamicInterval().count() : 0},
       {"problem", problem_},      {"status", statusView(context, monitored_.statuses)},
+      {"busy", nullptr},          {"run", nullptr},
   };
+  const std::string page = queryValue(request, "page", "");
+  if (run_) {
+    const bool mine = !page.empty() && page == run_->page;
+    if (mine) run_->seen = std::chrono::steady_clock::now();
+    if (!run_->ending) out["busy"] = {{"method", run_->label}, {"mine", mine}};
+    if (mine) {
+      Json ending = nullptr;
+      if (run_->ending)
+        ending = {{"ending", run_->ending->ending}, {"reason", run_->ending->reason}};
+      out["run"] = {{"method", run_->method},
+                    {"label", run_->label},
+                    {"mine", true},
+                    {"question", run_->dialog ? run_->dialog->question() : Json(nullptr)},
+                    {"events", run_->log.events()},
+                    {"ending", ending}};
+    }
+  }
   if (device_) {
     out["identity"] = device_->identity().describe();
     const platform::Variant tag = session_.value("tag");
@@ -228,6 +280,12 @@ Response Service::menu(const Request& request) {
   const std::optional<Json> view = menuView({session_, device_, lang}, name);
   if (!view) throw HttpError(404, "no menu named '" + name + "'");
   return json(200, *view);
+}
+
+Response Service::methods(const Request& request) {
+  const std::string lang = language(request);
+  std::lock_guard lock(mutex_);
+  return json(200, {{"items", methodsView({session_, device_, lang})}});
 }
 
 Response Service::trend(const Request& request) {
@@ -252,6 +310,7 @@ Response Service::write(const Request& request) {
   const std::string name = textField(body, "name", kMaxName);
   const std::string value = textField(body, "value", kMaxValue);
   std::lock_guard lock(mutex_);
+  refuseWhileRunning();
   if (!session_.findItem(name, ItemKind::Variable))
     throw HttpError(404, "no variable named '" + name + "'");
   const auto& readable = device_ ? device_->planner().readable() : std::vector<std::string>{};
@@ -291,6 +350,7 @@ Response Service::read(const Request& request) {
     wanted.push_back(name.get<std::string>());
   }
   std::lock_guard lock(mutex_);
+  refuseWhileRunning();
   if (!device_) throw HttpError(409, "offline: there is no device to read from");
   for (const std::string& name : wanted)
     if (!session_.findItem(name, ItemKind::Variable))
@@ -300,6 +360,123 @@ Response Service::read(const Request& request) {
   for (const auto& [name, why] : report.unknown) unknown[name] = why;
   changed();
   return json(200, {{"stored", report.stored}, {"unknown", unknown}});
+}
+
+bool Service::running() const {
+  return run_ && !run_->ending;
+}
+
+void Service::refuseWhileRunning() const {
+  if (running())
+    throw HttpError(409, "the device is busy: the method \"" + run_->label +
+                             "\" runs; changes wait until it ends");
+}
+
+Response Service::startRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string name = textField(body, "name", kMaxName);
+  const std::string page = textField(body, "page", kMaxPage);
+  const std::string lang = body.contains("lang") ? textField(body, "lang", kMaxName) : "en";
+  const auto& all = languages();
+  if (std::find(all.begin(), all.end(), lang) == all.end())
+    throw HttpError(400, "no language \"" + lang + "\"");
+  if (page.empty()) throw HttpError(400, "\"page\" names the page that answers the run");
+  std::lock_guard lock(mutex_);
+  refuseWhileRunning();
+  host::Ref<host::IItem> item = session_.findItem(name, ItemKind::Method);
+  if (!item) throw HttpError(404, "no method named '" + name + "'");
+  const ComputeOutcome outcome = computeItem(session_, item);
+  const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
+  std::string label = method ? translated({session_, device_, lang}, method->label()) : "";
+  if (label.empty()) label = name;
+  if (outcome.failure || !outcome.methodValid.value_or(true))
+    throw HttpError(422, "the method \"" + label + "\" is not valid with the current values");
+  if (run_ && run_->thread.joinable()) run_->thread.join();  // ended: its thread is leaving
+  run_ = std::make_unique<Run>();
+  run_->page = page;
+  run_->method = name;
+  run_->label = label;
+  run_->language = lang;
+  run_->seen = std::chrono::steady_clock::now();
+  run_->thread = std::thread([this, run = run_.get()] { runThread(*run); });
+  changed();
+  return json(202, {{"method", name}, {"label", label}});
+}
+
+void Service::runThread(Run& run) {
+  std::unique_lock lock(mutex_);
+  PageDialog dialog(lock, wake_, [this] { changed(); });
+  run.dialog = &dialog;
+  if (stopping_) abandonRun(run, "the server stops");
+  RunEnding ending;
+  try {
+    RunHost host(session_, device_, dialog, run.log, run.language, deviceUnlockCode());
+    run.host = &host;
+    ending = runMethod(session_, run.method, host);
+  } catch (const std::exception& e) {
+    ending = {kExitFailure, "failed", e.what()};
+  }
+  run.host = nullptr;
+  run.dialog = nullptr;
+  run.ending = ending;
+  // What the method changed on the device is read back before the page shows the values again.
+  uploadDue_ = device_ != nullptr;
+  changed();
+}
+
+void Service::abandonRun(Run& run, const std::string& why) {
+  if (!run.dialog || run.dialog->abandoned()) return;
+  run.log.add({{"event", "note"},
+               {"method", ""},
+               {"text", why + ": the run is cancelled and its abort methods go unattended"}});
+  run.dialog->abandon(run.host && run.host->abortReason().has_value());
+}
+
+Service::Run& Service::pagesRun(const std::string& page) {
+  if (!run_) throw HttpError(409, "no method runs");
+  if (page != run_->page) throw HttpError(403, "the method runs for another page");
+  run_->seen = std::chrono::steady_clock::now();
+  return *run_;
+}
+
+Response Service::answerRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  const auto id = body.find("id");
+  if (id == body.end() || !id->is_number_integer())
+    throw HttpError(400, "\"id\" names the question answered");
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (!run.dialog || !run.dialog->answer(id->get<int>(), body))
+    throw HttpError(409, "that question is no longer open");
+  changed();
+  return json(200, {{"answered", id->get<int>()}});
+}
+
+Response Service::cancelRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  const auto leaving = body.find("leaving");
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (leaving != body.end() && leaving->is_boolean() && leaving->get<bool>())
+    abandonRun(run, "its page was closed");
+  else if (run.dialog)
+    run.dialog->cancel();
+  changed();
+  return json(200, {{"cancelled", run.method}});
+}
+
+Response Service::closeRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (!run.ending) throw HttpError(409, "the method still runs; abort it first");
+  if (run.thread.joinable()) run.thread.join();
+  run_.reset();
+  changed();
+  return json(200, Json::object());
 }
 
 void Service::changed() {
@@ -345,10 +522,22 @@ void Service::readLoop() {
   while (!stopping_) {
     wake_.wait_for(lock, kTick, [this] { return stopping_; });
     if (stopping_) break;
+    if (running()) {
+      if (Clock::now() - run_->seen > options_.pageGone)
+        abandonRun(
+            *run_,
+            "its page has not asked for the run in " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(options_.pageGone).count()) +
+                " s");
+      continue;  // the method holds the device
+    }
+    if (!device_) continue;
     const std::chrono::milliseconds interval = dynamicInterval();
     const Clock::time_point now = Clock::now();
     const std::chrono::milliseconds everything = staticInterval();
-    if (everything.count() > 0 && now - lastStatic_ >= everything) {
+    if (std::exchange(uploadDue_, false) ||
+        (everything.count() > 0 && now - lastStatic_ >= everything)) {
       lastStatic_ = now;
       try {
         device_->upload();

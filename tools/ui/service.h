@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct ServiceOptions {
   // Listening on a loopback address only: a request must then name a loopback host, so that
   // no other site's page reaches the device through a name that resolves to this machine.
   bool loopback = true;
+  // A method run whose page has not asked about it for this long is abandoned: nobody is left
+  // to answer it. Long enough for a browser that slows the timers of a page in the background.
+  std::chrono::milliseconds pageGone{std::chrono::seconds(120)};
 };
 
 class Service {
@@ -77,15 +81,29 @@ class Service {
     std::optional<double> current;
   };
   struct Route;
-  class Lock;
+  struct Run;
 
   Response root(const Request& request);
   Response asset(const Request& request);
   Response state(const Request& request);
   Response menu(const Request& request);
+  Response methods(const Request& request);
   Response trend(const Request& request);
   Response write(const Request& request);
   Response read(const Request& request);
+  Response startRun(const Request& request);
+  Response answerRun(const Request& request);
+  Response cancelRun(const Request& request);
+  Response closeRun(const Request& request);
+
+  // The run of the page that asks, for the run routes (409 without one, 403 for another page).
+  Run& pagesRun(const std::string& page);
+  // Refuses a change while a method holds the device (409).
+  void refuseWhileRunning() const;
+  bool running() const;
+  void runThread(Run& run);
+  // Nobody answers the run any more: cancelled once, its abort methods run unattended.
+  void abandonRun(Run& run, const std::string& why);
 
   void readLoop();
   std::chrono::milliseconds dynamicInterval();
@@ -110,6 +128,8 @@ class Service {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point lastStatic_;
   std::deque<TrendPoint> trend_;
+  std::unique_ptr<Run> run_;  // the last method run, until its page closes it
+  bool uploadDue_ = false;    // a run ended: read everything again
 };
 
 }  // namespace ddhost::ui

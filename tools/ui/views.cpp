@@ -10,6 +10,7 @@
 #include "host/type_kind.h"
 #include "refhost/objects.h"
 #include "tools/compute.h"
+#include "tools/method_run.h"
 #include "tools/value_text.h"
 
 namespace ddhost::ui {
@@ -161,8 +162,7 @@ std::string_view shownLanguage(const ViewContext& context) {
 }  // namespace
 
 const std::vector<std::string>& languages() {
-  static const std::vector<std::string> kLanguages = {"en", "de", "fr", "it", "kt"};
-  return kLanguages;
+  return kRunLanguages;
 }
 
 std::string translated(const ViewContext& context, const std::optional<std::string>& text) {
@@ -199,6 +199,13 @@ Json variableView(const ViewContext& context, const std::string& name) {
       out["edit"] = edit;
     }
   }
+  return out;
+}
+
+Json methodsView(const ViewContext& context) {
+  Json out = Json::array();
+  for (const Ref<host::IItem>& item : context.session.items(ItemKind::Method))
+    out.push_back(methodView(context, item->ItemRef()->Name()));
   return out;
 }
 

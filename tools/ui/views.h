@@ -11,7 +11,7 @@
 // every request, so the page never holds a value the host does not.
 namespace ddhost::ui {
 
-// The languages of the device's texts, the default ("en") first.
+// The languages of the device's texts, as a method run takes them; the default ("en") first.
 const std::vector<std::string>& languages();
 
 struct ViewContext {
@@ -26,6 +26,10 @@ struct ViewContext {
 // handling or validity, the menu's read-only qualifier, no write command) and, when it may, the
 // control that fits its type ("edit"). Nothing for a name that is no menu.
 std::optional<Json> menuView(const ViewContext& context, const std::string& menu);
+
+// Every method of the device in registration order, as menu items show them: a person may
+// start one that no menu offers (the loop test).
+Json methodsView(const ViewContext& context);
 
 // One variable as a menu item shows it (not qualified by a menu).
 Json variableView(const ViewContext& context, const std::string& variable);

@@ -142,9 +142,8 @@ function fillVariableRow(row, item) {
 function methodRow(item) {
   const row = el("div", {class: "item method", "data-method": item.name});
   row.classList.toggle("invalid", !item.valid);
-  const runnable = ui.state && ui.state.methods;
-  row.title = runnable ? item.help || "" : "this build of ddhost cannot run methods from the page yet";
-  row.append(el("button", {class: "run", disabled: !runnable || !item.valid || busyElsewhere(),
+  row.title = item.valid ? item.help || "" : "not valid with the current values";
+  row.append(el("button", {class: "run", disabled: !item.valid || busyElsewhere(),
                            onclick: () => startMethod(item)}, item.label + " …"));
   return row;
 }
@@ -215,6 +214,8 @@ async function refreshTree() {
   if (root) $("root-label").textContent = root.label;
   for (const details of document.querySelectorAll("details.menu[open]"))
     await loadMenu(details.dataset.menu, details.querySelector(":scope > .items"));
+  const methods = await api("GET", "/api/methods" + query({}));
+  if (methods.ok) renderItems($("methods"), methods.data.items);
 }
 
 // ---- editing --------------------------------------------------------------------------------
@@ -402,8 +403,10 @@ const runDialog = {
       case "choose": {
         const choices = el("div", {class: "choices"});
         question.options.forEach((option, index) => {
-          choices.append(el("label", {}, el("input", {type: "radio", name: "choice", value: String(index),
-                                                       checked: index === 0}), option));
+          choices.append(el("label", {"data-option": option},
+                            el("input", {type: "radio", name: "choice", value: String(index),
+                                         checked: index === 0}),
+                            (index + 1) + ") " + option));
         });
         body.push(choices);
         const picked = () => Number((choices.querySelector("input:checked") || {value: 0}).value);
@@ -529,6 +532,16 @@ async function tick(force) {
 $("lang").addEventListener("change", () => {
   ui.lang = $("lang").value;
   tick(true);
+});
+
+// A page that goes away leaves its run to finish unattended at once, rather than hold the device
+// until the server notices that nobody asks any more.
+window.addEventListener("pagehide", () => {
+  const run = ui.state && ui.state.run;
+  if (!run || run.ending) return;
+  fetch("/api/run/cancel", {method: "POST", keepalive: true,
+                            headers: {"Content-Type": "application/json"},
+                            body: JSON.stringify({page: pageId, leaving: true})});
 });
 
 tick(true);
