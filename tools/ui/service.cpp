@@ -7,13 +7,13 @@
 
 #include "connection/errors.h"
 #include "connection/value_input.h"
+#include "platform/unlock_code.h"
 #include "tools/compute.h"
 #include "tools/errors.h"
 #include "tools/method_run.h"
 #include "tools/ui/assets.h"
 #include "tools/ui/page_dialog.h"
 #include "tools/ui/views.h"
-#include "tools/unlock_code.h"
 #include "tools/value_text.h"
 
 namespace ddhost::ui {
@@ -410,7 +410,7 @@ void Service::runThread(Run& run) {
   if (stopping_) abandonRun(run, "the server stops");
   RunEnding ending;
   try {
-    RunHost host(session_, device_, dialog, run.log, run.language, deviceUnlockCode());
+    RunHost host(session_, device_, dialog, run.log, run.language, platform::deviceUnlockCode());
     run.host = &host;
     ending = runMethod(session_, run.method, host);
   } catch (const std::exception& e) {
