@@ -210,4 +210,17 @@ TEST(UiApi, OfflineTheHostKeepsTheValues) {
   EXPECT_EQ(service.handle(post("/api/read", R"({"names": ["tag"]})")).status, 409);
 }
 
+// The lock variable holds the unlock code while the device is open: the page gets "****" and
+// no field starts with the code.
+TEST(UiApi, TheUnlockCodeNeverReachesThePage) {
+  Connected connected;
+  const Response response = connected.service.handle(get("/api/menu", {{"name", "hot_key"}}));
+  ASSERT_EQ(response.status, 200);
+  EXPECT_EQ(response.body.find("2457"), std::string::npos) << response.body;
+  const Json menu = Json::parse(response.body);
+  const Json* lock = findItem(menu, "manu_alarm_enable_code");
+  ASSERT_NE(lock, nullptr) << response.body;
+  EXPECT_EQ((*lock)["value"], "****");
+}
+
 }  // namespace
