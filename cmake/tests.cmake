@@ -53,6 +53,26 @@ if(TARGET configuration AND TARGET configuration_tests)
   target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_lib)
 endif()
 
+if(TARGET ddhost_lib AND TARGET ui_tests)
+  target_link_libraries(ui_tests PRIVATE ddhost_lib)
+endif()
+
+# `ddhost ui` in a real browser, when the machine has Debian's Chromium, its driver and Selenium.
+find_program(TARN_CHROMIUM chromium)
+find_program(TARN_CHROMEDRIVER chromedriver)
+find_program(TARN_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
+  execute_process(COMMAND ${TARN_SYSTEM_PYTHON} -c "import selenium"
+                  RESULT_VARIABLE TARN_NO_SELENIUM OUTPUT_QUIET ERROR_QUIET)
+  if(TARN_NO_SELENIUM EQUAL 0)
+    add_test(NAME UiBrowser.EndToEnd
+             COMMAND ${TARN_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/ui/browser_test.py
+                     --ddhost $<TARGET_FILE:ddhost> --chromium ${TARN_CHROMIUM}
+                     --chromedriver ${TARN_CHROMEDRIVER} --out ${CMAKE_BINARY_DIR}/ui-browser)
+    set_tests_properties(UiBrowser.EndToEnd PROPERTIES TIMEOUT 660 SKIP_RETURN_CODE 77)
+  endif()
+endif()
+
 add_test(NAME Build.APackagersOptimisedBuild
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check

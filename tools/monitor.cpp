@@ -13,6 +13,7 @@
 #include "tools/device_session.h"
 #include "tools/errors.h"
 #include "tools/live_device.h"
+#include "tools/readings.h"
 #include "tools/value_text.h"
 
 namespace ddhost {
@@ -49,8 +50,6 @@ std::string clock() {
   std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
   return buffer;
 }
-
-constexpr std::int32_t kClassDiagnostic = 10;
 
 refhost::Variable* variableOf(refhost::Session& session, const std::string& name) {
   return refhost::impl<refhost::Variable>(
@@ -94,17 +93,10 @@ int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
     DeviceSession session(module, values, err);
     LiveDevice live(session, args, values, err);
     connection::ConnectedDevice& device = live.device();
-    // The measured values first, then the status bytes (the diagnostic ones); the response
-    // code tells of the last transaction, not of the device.
-    std::vector<std::string> shown, statuses;
-    for (const std::string& name : connection::dynamicVariables(live.host(), device.planner())) {
-      if (name == "response_code") continue;
-      const host::Ref<host::IVariable> variable = session.session().computeVariable(name);
-      (variable->ClassFlags()->Flag(kClassDiagnostic) != 0 ? statuses : shown).push_back(name);
-    }
-    std::vector<std::string> wanted = shown;
-    wanted.insert(wanted.end(), statuses.begin(), statuses.end());
-    const connection::ReadPlan plan = device.planner().plan({wanted, false});
+    const Monitored monitored = monitoredVariables(session.session(), device);
+    const std::vector<std::string>& shown = monitored.shown;
+    const std::vector<std::string>& statuses = monitored.statuses;
+    const connection::ReadPlan plan = device.planner().plan({monitored.all(), false});
 
     InterruptScope interrupt;
     const auto interval =

@@ -7,6 +7,7 @@
 
 #include "connection/dependencies.h"
 #include "connection/texts.h"
+#include "host/type_kind.h"
 #include "tools/compute.h"
 #include "tools/describe.h"
 #include "tools/printable.h"
@@ -18,8 +19,6 @@ using platform::VarType;
 
 namespace {
 
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
 // The unit codes of the standard tables that stand for no unit.
 constexpr double kUnitNotUsed = 250;
 constexpr double kUnitNone = 251;
@@ -75,14 +74,14 @@ std::string shownValue(const refhost::Variable& variable, const Variant& value,
   const auto* type = refhost::impl<refhost::VarType>(variable.type());
   const double number = value.toDouble();
   const std::int32_t kind = type ? type->kind().value_or(-1) : -1;
-  if (kind == kEnumerated) {
+  if (kind == host::code(host::TypeKind::Enumerated)) {
     for (const auto& [entryValue, entry] : type->enumValues())
       if (entryValue == number)
         if (const auto* own = refhost::impl<refhost::EnumValue>(entry))
           return shownText(own->description(), language);
     return formatNumber(number, "g") + " (no such entry)";
   }
-  if (kind == kBitEnumerated) {
+  if (kind == host::code(host::TypeKind::BitEnumerated)) {
     const auto bits = static_cast<std::int32_t>(number);
     std::string shown;
     for (const auto& [bit, entry] : type->bitEnumValues()) {

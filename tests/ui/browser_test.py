@@ -1,0 +1,249 @@
+#!/usr/bin/python3
+"""The device page in a real browser, end to end.
+
+Starts `ddhost ui --device sim` on a free loopback port, opens the page in headless Chromium
+(a fresh profile, no network beyond loopback) and walks it as a technician would: a submenu,
+a value refused out of range, one accepted and read back from the simulated transmitter, the
+loop test run through its dialog to its end, the trend receiving points. Leaves a screenshot of
+the main view in the output directory. Every wait is bounded; the whole run stops by itself.
+"""
+
+import argparse
+import os
+import re
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+WAIT = 30  # seconds for any one thing the page should show
+
+
+def start_ddhost(ddhost, timeout):
+    process = subprocess.Popen(
+        [ddhost, "ui", "--device", "sim", "--port", "0", "--interval", "0.5"],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    deadline = time.monotonic() + timeout
+    line = ""
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([process.stdout], [], [], 1.0)
+        if ready:
+            line = process.stdout.readline()
+            found = re.search(r"open (http://127\.0\.0\.1:\d+/)", line)
+            if found:
+                return process, found.group(1)
+            if not line and process.poll() is not None:
+                break
+    process.kill()
+    raise SystemExit("ddhost ui did not print its address (last line: %r)" % line)
+
+
+def stop_ddhost(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+    return process.returncode
+
+
+def browser(chromium, chromedriver, profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--window-size=1280,1000",
+                 "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+    driver.set_page_load_timeout(WAIT)
+    driver.set_script_timeout(WAIT)
+    return driver
+
+
+def wait_for(driver, what, condition):
+    try:
+        return WebDriverWait(driver, WAIT, poll_frequency=0.2).until(lambda d: condition(d))
+    except TimeoutException:
+        raise AssertionError("the page did not show " + what)
+
+
+def element(driver, css):
+    found = driver.find_elements(By.CSS_SELECTOR, css)
+    return found[0] if found else None
+
+
+def click(driver, what, css):
+    """Clicks the element once it is there; a row the page just redrew is looked up again."""
+    def clicked(d):
+        try:
+            found = element(d, css)
+            if found is None or not found.is_enabled():
+                return False
+            found.click()
+            return True
+        except StaleElementReferenceException:
+            return False
+    wait_for(driver, what, clicked)
+
+
+def open_menu(driver, name):
+    click(driver, "the menu " + name, 'details[data-menu="%s"] > summary' % name)
+    wait_for(driver, "the items of " + name,
+             lambda d: element(d, 'details[data-menu="%s"][open] > .items > .item' % name))
+
+
+def variable_row(driver, name):
+    return wait_for(driver, "the variable " + name,
+                    lambda d: element(d, '.item.variable[data-name="%s"]' % name))
+
+
+def shown_value(driver, name):
+    try:
+        value = element(driver, '.item.variable[data-name="%s"] .value' % name)
+        return value.text if value else ""
+    except StaleElementReferenceException:
+        return ""
+
+
+def write(driver, name, text):
+    variable_row(driver, name)
+    if not element(driver, '.item.variable[data-name="%s"] .editor' % name):
+        click(driver, "the edit button of " + name, '.item.variable[data-name="%s"] button.edit' % name)
+    entry = wait_for(driver, "the editor of " + name,
+                     lambda d: element(d, '.item.variable[data-name="%s"] .editor .entry' % name))
+    entry.clear()
+    entry.send_keys(text)
+    click(driver, "the write button of " + name, '.item.variable[data-name="%s"] .editor button.write' % name)
+
+
+def check_edits(driver):
+    open_menu(driver, "matrix_menu")
+    open_menu(driver, "group_setup2_menu")
+    name = "manu_temperature_offset"
+    write(driver, name, "99")
+    refusal = wait_for(driver, "the refusal of 99",
+                       lambda d: element(d, '.item.variable[data-name="%s"] .editor .error' % name))
+    wait_for(driver, "the refusal's text", lambda d: "above the range" in refusal.text)
+    write(driver, name, "0.5")
+    wait_for(driver, "the editor closed after the write",
+             lambda d: not element(d, '.item.variable[data-name="%s"] .editor' % name))
+    wait_for(driver, "the value written", lambda d: value_is(shown_value(d, name), 0.5))
+    # Read it back from the simulated transmitter.
+    click(driver, "the read button of " + name, '.item.variable[data-name="%s"] button.read' % name)
+    wait_for(driver, "the read logged",
+             lambda d: any("read " + name in li.text for li in d.find_elements(By.CSS_SELECTOR, "#log li")))
+    assert value_is(shown_value(driver, name), 0.5), shown_value(driver, name)
+
+
+def value_is(text, expected):
+    try:
+        return abs(float(text.split()[0]) - expected) < 1e-6
+    except (ValueError, IndexError):
+        return False
+
+
+def check_trend(driver):
+    wait_for(driver, "three trend points", lambda d: trend_points(d) >= 3)
+    wait_for(driver, "two trend lines", lambda d: len(d.find_elements(By.CSS_SELECTOR, "#trend polyline")) == 2)
+
+
+def trend_points(driver):
+    return int(element(driver, "#trend").get_attribute("data-points") or 0)
+
+
+def check_loop_test(driver, out):
+    """Runs the loop test (no menu offers it: from the list of methods) through its dialog: the
+    warning acknowledged, the current fixed at 4 mA, then "End", and the abort methods' texts."""
+    click(driver, "the list of methods", "#methods-pane > details > summary")
+    click(driver, "the loop test", '.item.method[data-method="loop_test"] button.run')
+    wait_for(driver, "the method dialog", lambda d: element(d, "#dialog:not([hidden])"))
+    picks = ["4mA", "End"]
+    seen = []
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline and element(driver, "#dialog:not([hidden])"):
+        try:
+            prompt = element(driver, "#dialog-question .prompt")
+            if prompt and (not seen or seen[-1] != prompt.text):
+                seen.append(prompt.text)
+            if element(driver, "#dialog-question .choices"):
+                if len(picks) == 2:
+                    driver.save_screenshot(os.path.join(out, "ui-dialog.png"))
+                option = element(driver, '#dialog-question .choices label[data-option="%s"] input' % picks[0])
+                assert option, "no option %s in %s" % (picks[0], prompt.text)
+                option.click()
+                picks.pop(0)
+                element(driver, "#dialog-buttons button.ok").click()
+            elif element(driver, "#dialog-buttons button.ok"):
+                element(driver, "#dialog-buttons button.ok").click()
+            elif element(driver, "#dialog-buttons button.close"):
+                ending = element(driver, "#dialog-ending")
+                assert ending.get_attribute("data-ending") == "normal", ending.text
+                element(driver, "#dialog-buttons button.close").click()
+        except StaleElementReferenceException:
+            pass  # the dialog moved on to the next question meanwhile
+        time.sleep(0.2)
+    assert not element(driver, "#dialog:not([hidden])"), "the loop test did not end: %s" % seen
+    assert not picks, "the loop test asked no choice for %s: %s" % (picks, seen)
+    assert any("fixed at 4.00 mA" in text for text in seen), seen
+    assert any("NOTE-Loop may be returned" in text for text in seen), seen
+    # The device is the page's again: the trend goes on receiving readings.
+    after = trend_points(driver)
+    wait_for(driver, "trend points after the run", lambda d: trend_points(d) > after)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ddhost", required=True)
+    parser.add_argument("--chromium", default="/usr/bin/chromium")
+    parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
+    parser.add_argument("--out", required=True, help="directory for the screenshot")
+    args = parser.parse_args()
+    for tool in (args.chromium, args.chromedriver):
+        if not os.access(tool, os.X_OK):
+            print("browser test: %s is not installed; skipped" % tool)
+            return 77
+    os.makedirs(args.out, exist_ok=True)
+    signal.alarm(600)  # the last resort of a bounded test
+
+    process, url = start_ddhost(args.ddhost, timeout=180)
+    driver = None
+    try:
+        with tempfile.TemporaryDirectory(prefix="ddhost-ui-browser-") as profile:
+            driver = browser(args.chromium, args.chromedriver, profile)
+            try:
+                driver.get(url)
+                wait_for(driver, "the root menu", lambda d: element(d, "#tree > .item"))
+                wait_for(driver, "the device connected",
+                         lambda d: "online" in element(d, "#device").get_attribute("class"))
+                check_edits(driver)
+                check_trend(driver)
+                driver.save_screenshot(os.path.join(args.out, "ui-main.png"))
+                check_loop_test(driver, args.out)
+                # Refusals answer 4xx, which the browser logs; anything else is the page's fault.
+                errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
+                          and "the server responded with a status of 4" not in entry["message"]]
+                assert not errors, "the page logged errors: %s" % errors
+            finally:
+                driver.quit()
+    finally:
+        code = stop_ddhost(process)
+    if code != 0:
+        print("ddhost ui ended with exit code %s" % code)
+        return 1
+    print("browser test: passed; screenshot in " + os.path.join(args.out, "ui-main.png"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

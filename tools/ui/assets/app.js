@@ -1,0 +1,548 @@
+// The device page. It holds no device state of its own: every value it shows comes from the
+// server, and every change goes to the server, which checks it as `ddhost write` does.
+"use strict";
+
+const pageId = Array.from(crypto.getRandomValues(new Uint8Array(8)),
+                          (b) => b.toString(16).padStart(2, "0")).join("");
+const ui = {
+  lang: "en",
+  version: -1,
+  state: null,
+  openMenus: new Set(),  // names of the submenus the person opened
+  editing: new Set(),    // names of the variables whose editor is open
+  loading: false,
+  again: false,          // a forced refresh asked for while one ran
+};
+
+const $ = (id) => document.getElementById(id);
+
+function el(tag, attrs, ...children) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attrs || {})) {
+    if (value === undefined || value === null || value === false) continue;
+    if (key === "class") node.className = value;
+    else if (key.startsWith("on")) node.addEventListener(key.slice(2), value);
+    else node.setAttribute(key, value === true ? "" : value);
+  }
+  for (const child of children.flat()) {
+    if (child === undefined || child === null) continue;
+    node.append(child instanceof Node ? child : document.createTextNode(String(child)));
+  }
+  return node;
+}
+
+async function api(method, path, body) {
+  const options = {method, headers: {}};
+  if (body !== undefined) {
+    options.headers["Content-Type"] = "application/json";
+    options.body = JSON.stringify(Object.assign({page: pageId}, body));
+  }
+  let response;
+  try {
+    response = await fetch(path, options);
+  } catch (e) {
+    return {ok: false, status: 0, data: {error: "the server does not answer (" + e.message + ")"}};
+  }
+  let data = {};
+  try {
+    data = await response.json();
+  } catch (e) {
+    data = {error: "the server sent no JSON"};
+  }
+  return {ok: response.ok, status: response.status, data};
+}
+
+function log(text, kind) {
+  const time = new Date().toLocaleTimeString();
+  const item = el("li", {class: kind || ""}, time + "  " + text);
+  $("log").prepend(item);
+  while ($("log").children.length > 50) $("log").lastChild.remove();
+}
+
+function query(params) {
+  return "?" + new URLSearchParams(Object.assign({lang: ui.lang, page: pageId}, params)).toString();
+}
+
+// ---- state: connection, status, busy --------------------------------------------------------
+
+function busyElsewhere() {
+  return ui.state && ui.state.busy && !ui.state.busy.mine;
+}
+
+function showState(state) {
+  ui.state = state;
+  const device = state.online
+      ? "Device " + state.device + (state.tag ? " — " + state.tag : "") + " — " + state.identity
+      : "Offline — the host's own values; nothing is sent";
+  $("device").textContent = device;
+  $("device").className = state.online ? (state.problem ? "lost" : "online") : "offline";
+  $("problem").hidden = !state.problem;
+  $("problem").textContent = state.problem ? "Connection: " + state.problem : "";
+  const status = $("status");
+  status.replaceChildren();
+  if (state.online) {
+    if (state.status.length === 0) status.append(el("span", {class: "ok"}, "Status: no bit set"));
+    for (const entry of state.status)
+      status.append(el("span", {class: "bits", "data-name": entry.name},
+                       entry.label + ": " + entry.words.join(", ")));
+  }
+  const busy = $("busy");
+  busy.hidden = !busyElsewhere();
+  busy.textContent = busyElsewhere()
+      ? "Busy: the method “" + state.busy.method + "” runs from another page; changes wait until it ends."
+      : "";
+  document.body.classList.toggle("busy", !!busyElsewhere());
+  const lang = $("lang");
+  if (lang.options.length === 0)
+    for (const tag of state.languages) lang.append(el("option", {value: tag}, tag));
+  if (window.runDialog) window.runDialog.update(state);
+  if (window.configPane) window.configPane.update(state);
+}
+
+// ---- the menu tree --------------------------------------------------------------------------
+
+function variableRow(item) {
+  const row = el("div", {class: "item variable", "data-name": item.name});
+  fillVariableRow(row, item);
+  return row;
+}
+
+function fillVariableRow(row, item) {
+  // A new value changes the value's text only, so that a button is not replaced under a click.
+  const shape = JSON.stringify(Object.assign({}, item, {value: null, busy: busyElsewhere(),
+                                                       online: ui.state && ui.state.online}));
+  const oldValue = row.querySelector(":scope > .line > .value");
+  if (oldValue && row.dataset.shape === shape) {
+    if (oldValue.textContent !== item.value) oldValue.textContent = item.value;
+    return;
+  }
+  row.dataset.shape = shape;
+  row.classList.toggle("invalid", !item.valid);
+  row.classList.toggle("readonly", !item.editable);
+  row.title = item.valid ? (item.help || "") : (item.why || "not valid with the current values");
+  const value = el("span", {class: "value"}, item.value);
+  const parts = [el("span", {class: "label"}, item.label), value];
+  if (item.unit) parts.push(el("span", {class: "unit"}, item.unit));
+  if (!item.valid) parts.push(el("span", {class: "note"}, "not valid"));
+  const actions = el("span", {class: "actions"});
+  if (item.editable && item.edit)
+    actions.append(el("button", {class: "edit", disabled: busyElsewhere(),
+                                 onclick: () => openEditor(row, item)}, "Edit"));
+  if (ui.state && ui.state.online && item.valid)
+    actions.append(el("button", {class: "read", title: "Read again from the device",
+                                 disabled: busyElsewhere(), onclick: () => readAgain(item.name)},
+                      "Read"));
+  parts.push(actions);
+  const line = el("div", {class: "line"}, parts);
+  const old = row.querySelector(":scope > .line");
+  if (old) old.replaceWith(line);
+  else row.prepend(line);
+}
+
+function methodRow(item) {
+  const row = el("div", {class: "item method", "data-method": item.name});
+  row.classList.toggle("invalid", !item.valid);
+  row.title = item.valid ? item.help || "" : "not valid with the current values";
+  row.append(el("button", {class: "run", disabled: !item.valid || busyElsewhere(),
+                           onclick: () => startMethod(item)}, item.label + " …"));
+  return row;
+}
+
+function menuRow(item) {
+  const details = el("details", {class: "item menu", "data-menu": item.name},
+                     el("summary", {}, item.label),
+                     el("div", {class: "items"}));
+  details.addEventListener("toggle", () => {
+    if (details.open) {
+      ui.openMenus.add(item.name);
+      loadMenu(item.name, details.querySelector(":scope > .items"));
+    } else {
+      ui.openMenus.delete(item.name);
+    }
+  });
+  return details;
+}
+
+function otherRow(item) {
+  return el("div", {class: "item other", "data-name": item.name}, el("span", {class: "label"}, item.label));
+}
+
+function itemKey(item) {
+  return item.kind + ":" + item.name;
+}
+
+// Lays the items into a container, keeping the rows that are there (an open submenu, an
+// editor) and updating their values in place.
+function renderItems(container, items) {
+  const existing = new Map();
+  for (const child of Array.from(container.children)) existing.set(child.dataset.key, child);
+  const rows = [];
+  for (const item of items) {
+    const key = itemKey(item);
+    let row = item.kind === "method" ? null : existing.get(key);
+    if (row && item.kind === "variable") {
+      if (!ui.editing.has(item.name)) fillVariableRow(row, item);
+    } else if (row && item.kind === "menu") {
+      row.querySelector(":scope > summary").textContent = item.label;
+    } else {
+      row = item.kind === "menu" ? menuRow(item)
+          : item.kind === "variable" ? variableRow(item)
+          : item.kind === "method" ? methodRow(item)
+          : otherRow(item);
+      row.dataset.key = key;
+    }
+    rows.push(row);
+  }
+  container.replaceChildren(...rows);
+  for (const row of rows)
+    if (row.tagName === "DETAILS" && ui.openMenus.has(row.dataset.menu) && !row.open) row.open = true;
+}
+
+async function loadMenu(name, container) {
+  const answer = await api("GET", "/api/menu" + query({name}));
+  if (!answer.ok) {
+    container.replaceChildren(el("div", {class: "error"}, answer.data.error));
+    return null;
+  }
+  renderItems(container, answer.data.items);
+  return answer.data;
+}
+
+async function refreshTree() {
+  if (!ui.state) return;
+  const root = await loadMenu(ui.state.rootMenu, $("tree"));
+  if (root) $("root-label").textContent = root.label;
+  for (const details of document.querySelectorAll("details.menu[open]"))
+    await loadMenu(details.dataset.menu, details.querySelector(":scope > .items"));
+  const methods = await api("GET", "/api/methods" + query({}));
+  if (methods.ok) renderItems($("methods"), methods.data.items);
+}
+
+// ---- editing --------------------------------------------------------------------------------
+
+function editorControl(edit) {
+  switch (edit.control) {
+    case "number":
+      return el("input", {type: "number", step: edit.integer ? "1" : "any", class: "entry",
+                          value: edit.current,
+                          title: (edit.min !== null ? "from " + edit.min : "") +
+                                 (edit.max !== null ? " to " + edit.max : "")});
+    case "list": {
+      const select = el("select", {class: "entry"});
+      for (const option of edit.options)
+        select.append(el("option", {value: String(option.value),
+                                    selected: String(option.value) === edit.current},
+                         option.text));
+      return select;
+    }
+    case "bits": {
+      const box = el("span", {class: "entry bits"});
+      const current = Number(edit.current) || 0;
+      for (const option of edit.options)
+        box.append(el("label", {}, el("input", {type: "checkbox", value: String(option.value),
+                                                 checked: (current & option.value) !== 0}),
+                      option.text));
+      return box;
+    }
+    case "text":
+      return el("input", {type: "text", class: "entry", value: edit.current,
+                          maxlength: String(edit.size), size: String(Math.min(edit.size, 32)),
+                          title: edit.packed ? "letters, digits and punctuation; lower case is sent as upper case" : ""});
+    case "date":
+      return el("input", {type: "date", class: "entry", value: edit.current});
+    default:
+      return el("input", {type: "text", class: "entry", value: edit.current});
+  }
+}
+
+function enteredText(control) {
+  if (control.classList.contains("bits")) {
+    let value = 0;
+    for (const box of control.querySelectorAll("input:checked")) value |= Number(box.value);
+    return String(value);
+  }
+  return control.value;
+}
+
+function closeEditor(row, name) {
+  ui.editing.delete(name);
+  const editor = row.querySelector(":scope > .editor");
+  if (editor) editor.remove();
+}
+
+function openEditor(row, item) {
+  if (ui.editing.has(item.name)) return;
+  ui.editing.add(item.name);
+  const control = editorControl(item.edit);
+  const error = el("div", {class: "error"});
+  const range = item.edit.control === "number" && (item.edit.min !== null || item.edit.max !== null)
+      ? el("span", {class: "range"}, "range " + (item.edit.min ?? "–") + " … " + (item.edit.max ?? "–"))
+      : null;
+  const write = async () => {
+    error.textContent = "";
+    const answer = await api("POST", "/api/write", {name: item.name, value: enteredText(control)});
+    if (!answer.ok) {
+      error.textContent = answer.data.error;
+      log(answer.data.error, "refused");
+      return;
+    }
+    log(answer.data.message + (answer.data.refreshed && answer.data.refreshed.length
+                               ? "; read again: " + answer.data.refreshed.join("; ") : ""), "done");
+    closeEditor(row, item.name);
+    await tick(true);
+  };
+  const editor = el("form", {class: "editor", onsubmit: (e) => { e.preventDefault(); write(); }},
+                    control, range,
+                    el("button", {type: "submit", class: "write"}, "Write"),
+                    el("button", {type: "button", class: "cancel",
+                                  onclick: () => closeEditor(row, item.name)}, "Cancel"),
+                    error);
+  row.append(editor);
+  const first = editor.querySelector("input, select");
+  if (first) first.focus();
+}
+
+async function readAgain(name) {
+  const answer = await api("POST", "/api/read", {names: [name]});
+  if (!answer.ok) log(answer.data.error, "refused");
+  else if (answer.data.unknown[name]) log(name + ": " + answer.data.unknown[name], "refused");
+  else log("read " + name + " from the device", "done");
+  await tick(true);
+}
+
+// ---- methods: the run's dialog ------------------------------------------------------------
+
+async function startMethod(item) {
+  const answer = await api("POST", "/api/run", {name: item.name, lang: ui.lang});
+  if (!answer.ok) {
+    log(answer.data.error, "refused");
+    return;
+  }
+  log("started " + item.label, "done");
+  await tick(true);
+}
+
+// One line of the run's history, from the events the run logs.
+function eventText(event) {
+  const answer = (a) => (a === null || a === undefined ? "cancelled" : a);
+  switch (event.event) {
+    case "run": return event.abort_method ? "abort method " + event.method : "";
+    case "acknowledge": return event.prompt + "  → " + (event.answer === "cancel" ? "cancelled" : "OK");
+    case "choice": return event.prompt + "  → " + answer(event.option);
+    case "value": return event.prompt + "  → " + answer(event.answer);
+    case "wait": return event.text + (event.cancelled ? "  (cancelled)" : "");
+    case "send": return "command " + event.command + (event.name ? " " + event.name : "") + ": " +
+                        (event.problem || event.response || "");
+    case "response_status": case "note": return event.text;
+    case "abort": return "aborting: " + event.reason;
+    default: return event.text || "";
+  }
+}
+
+const runDialog = {
+  shown: null,  // the key of what the dialog shows now
+
+  update(state) {
+    const run = state.run && state.run.mine ? state.run : null;
+    $("dialog").hidden = !run;
+    if (!run) {
+      this.shown = null;
+      return;
+    }
+    $("dialog-title").textContent = run.label;
+    const history = $("dialog-history");
+    history.replaceChildren(...run.events.map(eventText).filter((t) => t)
+                                         .map((t) => el("div", {class: "event"}, t)));
+    history.scrollTop = history.scrollHeight;
+    const key = run.ending ? "end" : run.question ? "q" + run.question.id : "working";
+    if (key === this.shown) return;
+    this.shown = key;
+    $("dialog-error").textContent = "";
+    if (run.ending) this.showEnding(run.ending);
+    else if (run.question) this.showQuestion(run.question);
+    else this.showWorking();
+  },
+
+  buttons(...buttons) {
+    $("dialog-buttons").replaceChildren(...buttons);
+  },
+
+  abortButton() {
+    return el("button", {type: "button", class: "abort", onclick: () => this.send("/api/run/cancel", {})}, "Abort");
+  },
+
+  async send(path, body) {
+    const answer = await api("POST", path, body);
+    if (!answer.ok) {
+      $("dialog-error").textContent = answer.data.error;
+      return;
+    }
+    await tick(true);
+  },
+
+  showWorking() {
+    $("dialog-question").replaceChildren(el("p", {class: "working"}, "The method is working…"));
+    this.buttons(this.abortButton());
+  },
+
+  showEnding(ending) {
+    const text = ending.ending === "normal" ? "The method ended."
+        : (ending.ending === "aborted" ? "The method was aborted: " : "The method failed: ") + ending.reason;
+    $("dialog-question").replaceChildren(el("p", {id: "dialog-ending", "data-ending": ending.ending}, text));
+    this.buttons(el("button", {type: "button", class: "close", onclick: () => this.send("/api/run/close", {})}, "Close"));
+  },
+
+  showQuestion(question) {
+    const body = [el("p", {class: "prompt"}, question.prompt)];
+    const id = question.id;
+    const ok = (extra) => this.send("/api/run/answer", Object.assign({id}, extra));
+    switch (question.kind) {
+      case "acknowledge":
+        this.buttons(el("button", {type: "button", class: "ok", onclick: () => ok({})}, "OK"), this.abortButton());
+        break;
+      case "choose": {
+        const choices = el("div", {class: "choices"});
+        question.options.forEach((option, index) => {
+          choices.append(el("label", {"data-option": option},
+                            el("input", {type: "radio", name: "choice", value: String(index),
+                                         checked: index === 0}),
+                            (index + 1) + ") " + option));
+        });
+        body.push(choices);
+        const picked = () => Number((choices.querySelector("input:checked") || {value: 0}).value);
+        this.buttons(el("button", {type: "button", class: "ok", onclick: () => ok({choice: picked()})}, "OK"),
+                     this.abortButton());
+        break;
+      }
+      case "enter": {
+        if (question.subject) body.push(el("div", {class: "subject"}, question.subject));
+        if (question.current) body.push(el("div", {class: "current"}, "now: " + question.current));
+        if (question.accepts) body.push(el("div", {class: "accepts"}, question.accepts));
+        const input = el("input", {type: question.secret ? "password" : "text", class: "entry", autocomplete: "off"});
+        const form = el("form", {onsubmit: (e) => { e.preventDefault(); ok({text: input.value}); }}, input);
+        body.push(form);
+        this.buttons(el("button", {type: "button", class: "ok", onclick: () => ok({text: input.value})}, "OK"),
+                     this.abortButton());
+        setTimeout(() => input.focus(), 0);
+        break;
+      }
+      case "wait":
+        body.push(el("p", {class: "waiting"}, "waiting " + question.seconds + " s…"));
+        this.buttons(this.abortButton());
+        break;
+      default:
+        this.buttons(this.abortButton());
+    }
+    $("dialog-question").replaceChildren(...body);
+  },
+};
+window.runDialog = runDialog;
+
+// ---- the trend ------------------------------------------------------------------------------
+
+const svgNs = "http://www.w3.org/2000/svg";
+
+function svg(tag, attrs, text) {
+  const node = document.createElementNS(svgNs, tag);
+  for (const [key, value] of Object.entries(attrs || {})) node.setAttribute(key, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// Each series in a band of its own, scaled to its own range: the loop current follows the
+// measured value, so on one scale the two lines would lie on each other.
+function drawTrend(trend) {
+  const chart = $("trend");
+  const width = 480, height = 220, left = 48, right = 8, bottom = 16;
+  chart.replaceChildren();
+  chart.dataset.points = String(trend.points.length);
+  const legend = $("legend");
+  legend.replaceChildren();
+  if (trend.points.length === 0) {
+    chart.append(svg("rect", {x: left, y: 2, width: width - left - right, height: height - bottom - 4, class: "frame"}));
+    chart.append(svg("text", {x: width / 2, y: height / 2, "text-anchor": "middle", class: "empty"},
+                     ui.state && ui.state.online ? "waiting for readings…" : "offline: no readings"));
+    return;
+  }
+  const t0 = trend.points[0][0], t1 = trend.points[trend.points.length - 1][0];
+  const span = Math.max(t1 - t0, 1);
+  const x = (t) => left + (t - t0) / span * (width - left - right);
+  const bands = Math.max(trend.series.length, 1);
+  const bandHeight = (height - bottom) / bands;
+  trend.series.forEach((series, index) => {
+    const top = index * bandHeight + 4, bandBottom = (index + 1) * bandHeight - 4;
+    chart.append(svg("rect", {x: left, y: top, width: width - left - right, height: bandBottom - top, class: "frame"}));
+    const values = trend.points.map((p) => p[index + 1]).filter((v) => v !== null);
+    if (values.length === 0) return;
+    let low = Math.min(...values), high = Math.max(...values);
+    if (high - low < 1e-9) { low -= 0.5; high += 0.5; }
+    const pad = (high - low) * 0.1;
+    low -= pad; high += pad;
+    const y = (v) => top + (high - v) / (high - low) * (bandBottom - top);
+    const points = trend.points.filter((p) => p[index + 1] !== null)
+                               .map((p) => x(p[0]).toFixed(1) + "," + y(p[index + 1]).toFixed(1));
+    chart.append(svg("polyline", {points: points.join(" "), class: "series series-" + index}));
+    chart.append(svg("text", {x: left - 4, y: top + 9, "text-anchor": "end", class: "axis series-" + index},
+                     high.toPrecision(4)));
+    chart.append(svg("text", {x: left - 4, y: bandBottom, "text-anchor": "end", class: "axis series-" + index},
+                     low.toPrecision(4)));
+    const last = values[values.length - 1];
+    legend.append(el("span", {class: "key series-" + index, "data-name": series.name},
+                     series.label + ": " + last.toPrecision(5) + (series.unit ? " " + series.unit : "")));
+  });
+  chart.append(svg("text", {x: (left + width) / 2, y: height - 3, "text-anchor": "middle", class: "axis"},
+                   "last " + Math.round(span) + " s"));
+}
+
+async function refreshTrend() {
+  const answer = await api("GET", "/api/trend" + query({}));
+  if (answer.ok) drawTrend(answer.data);
+}
+
+// ---- the loop -------------------------------------------------------------------------------
+
+async function tick(force) {
+  if (ui.loading) {
+    ui.again = ui.again || force;
+    return;
+  }
+  ui.loading = true;
+  try {
+    const answer = await api("GET", "/api/state" + query({}));
+    if (!answer.ok) {
+      $("device").textContent = answer.data.error;
+      $("device").className = "lost";
+      return;
+    }
+    showState(answer.data);
+    if (force || answer.data.version !== ui.version) {
+      ui.version = answer.data.version;
+      await refreshTree();
+      await refreshTrend();
+    }
+  } finally {
+    ui.loading = false;
+  }
+  if (ui.again) {
+    ui.again = false;
+    await tick(true);
+  }
+}
+
+$("lang").addEventListener("change", () => {
+  ui.lang = $("lang").value;
+  tick(true);
+});
+
+// A page that goes away leaves its run to finish unattended at once, rather than hold the device
+// until the server notices that nobody asks any more.
+window.addEventListener("pagehide", () => {
+  const run = ui.state && ui.state.run;
+  if (!run || run.ending) return;
+  fetch("/api/run/cancel", {method: "POST", keepalive: true,
+                            headers: {"Content-Type": "application/json"},
+                            body: JSON.stringify({page: pageId, leaving: true})});
+});
+
+tick(true);
+setInterval(() => tick(false), 1000);

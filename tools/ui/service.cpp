@@ -1,0 +1,555 @@
+#include "tools/ui/service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "connection/errors.h"
+#include "connection/value_input.h"
+#include "tools/compute.h"
+#include "tools/errors.h"
+#include "tools/method_run.h"
+#include "tools/ui/assets.h"
+#include "tools/ui/page_dialog.h"
+#include "tools/ui/views.h"
+#include "tools/unlock_code.h"
+#include "tools/value_text.h"
+
+namespace ddhost::ui {
+
+using host::ItemKind;
+
+namespace {
+
+// A request the page may not make as it stands: answered with the status and the message.
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(int status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+constexpr std::size_t kMaxName = 128;
+constexpr std::size_t kMaxValue = 1024;
+constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxPage = 64;
+// The host-side settings of the refresh intervals, in seconds.
+constexpr const char* kDynamicSetting = "__TARN__DynAvailTime";
+constexpr const char* kStaticSetting = "__TARN__StaticAvailTime";
+constexpr std::chrono::milliseconds kDefaultDynamic{10000};
+// The reading loop looks at its settings this often, so a changed interval or a stop acts soon.
+constexpr std::chrono::milliseconds kTick{100};
+
+Response json(int status, const Json& body) {
+  return {status, "application/json", body.dump()};
+}
+
+Json parseBody(const Request& request) {
+  if (request.body.size() > kMaxBody)
+    throw HttpError(413, "the request body is larger than " + std::to_string(kMaxBody) + " bytes");
+  Json body;
+  try {
+    body = Json::parse(request.body);
+  } catch (const Json::parse_error& e) {
+    throw HttpError(400, std::string("the request body is not JSON: ") + e.what());
+  }
+  if (!body.is_object()) throw HttpError(400, "the request body must be a JSON object");
+  return body;
+}
+
+std::string textField(const Json& body, const char* key, std::size_t max) {
+  const auto it = body.find(key);
+  if (it == body.end()) throw HttpError(400, std::string("the request lacks \"") + key + "\"");
+  if (!it->is_string()) throw HttpError(400, std::string("\"") + key + "\" must be a string");
+  const std::string text = it->get<std::string>();
+  if (text.size() > max)
+    throw HttpError(
+        400, std::string("\"") + key + "\" is longer than " + std::to_string(max) + " bytes");
+  return text;
+}
+
+std::string queryValue(const Request& request, const std::string& key, std::string fallback) {
+  const auto it = request.query.find(key);
+  if (it == request.query.end()) return fallback;
+  if (it->second.size() > kMaxName) throw HttpError(400, "\"" + key + "\" is too long");
+  return it->second;
+}
+
+std::string language(const Request& request) {
+  const std::string wanted = queryValue(request, "lang", languages().front());
+  const auto& all = languages();
+  if (std::find(all.begin(), all.end(), wanted) == all.end())
+    throw HttpError(400, "no language \"" + wanted + "\"");
+  return wanted;
+}
+
+std::optional<double> numeric(const platform::Variant& value) {
+  if (!value.isNumeric()) return std::nullopt;
+  return value.toDouble();
+}
+
+bool loopbackHost(std::string host) {
+  if (host.starts_with("[")) {
+    host = host.substr(0, host.find(']') + 1);
+  } else if (const std::size_t colon = host.rfind(':'); colon != std::string::npos) {
+    host.erase(colon);
+  }
+  return host == "localhost" || host == "[::1]" || host.starts_with("127.");
+}
+
+// The page's own requests only: a host name that is this machine's when listening on loopback,
+// and for a change, JSON (which a form of another site cannot send) from the page's own origin.
+void refuseForeign(const Request& request, bool loopback) {
+  if (loopback && !loopbackHost(request.host))
+    throw HttpError(403, "the page is served to this machine only (Host \"" + request.host + "\")");
+  if (request.method != "POST") return;  // no other method changes anything
+  if (!request.contentType.starts_with("application/json"))
+    throw HttpError(415, "changes are sent as application/json");
+  if (!request.origin.empty() && request.origin != "http://" + request.host)
+    throw HttpError(403, "a change from another origin (" + request.origin + ") is refused");
+}
+
+}  // namespace
+
+struct Service::Run {
+  std::string page;
+  std::string method;
+  std::string label;
+  std::string language;
+  RunLog log{nullptr, false};
+  PageDialog* dialog = nullptr;  // while the run waits or works
+  RunHost* host = nullptr;
+  std::optional<RunEnding> ending;
+  std::chrono::steady_clock::time_point seen;  // the page's last request
+  std::thread thread;
+};
+
+struct Service::Route {
+  const char* method;
+  const char* path;  // exact, or a prefix when it ends with '/'
+  Response (Service::*handler)(const Request&);
+};
+
+Service::Service(refhost::Session& session, connection::ConnectedDevice* device,
+                 std::string deviceText, ServiceOptions options)
+    : session_(session),
+      device_(device),
+      deviceText_(std::move(deviceText)),
+      options_(options),
+      started_(std::chrono::steady_clock::now()),
+      lastStatic_(started_) {
+  if (!device_) return;
+  monitored_ = monitoredVariables(session_, *device_);
+  dynamicPlan_ = device_->planner().plan({monitored_.all(), false});
+  // The trend shows the primary value and the loop current: the first measured value that the
+  // replies of command 1 and of command 2 bring.
+  for (const connection::Binding& binding : device_->planner().bindings()) {
+    std::string* series = binding.command.number == 1   ? &pvName_
+                          : binding.command.number == 2 ? &currentName_
+                                                        : nullptr;
+    if (!series || !series->empty()) continue;
+    for (const std::string& name : binding.brings)
+      if (std::find(monitored_.shown.begin(), monitored_.shown.end(), name) !=
+          monitored_.shown.end()) {
+        *series = name;
+        break;
+      }
+  }
+}
+
+Service::~Service() {
+  stop();
+}
+
+void Service::start() {
+  if (reader_.joinable()) return;
+  stopping_ = false;
+  reader_ = std::thread([this] { readLoop(); });
+}
+
+void Service::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (reader_.joinable()) reader_.join();
+  // The run ends through its abort methods, unattended.
+  {
+    std::lock_guard lock(mutex_);
+    if (run_) abandonRun(*run_, "the server stops");
+  }
+  if (run_ && run_->thread.joinable()) run_->thread.join();
+}
+
+Response Service::handle(const Request& request) {
+  static const Route kRoutes[] = {
+      {"GET", "/", &Service::root},
+      {"GET", "/assets/", &Service::asset},
+      {"GET", "/api/state", &Service::state},
+      {"GET", "/api/menu", &Service::menu},
+      {"GET", "/api/trend", &Service::trend},
+      {"POST", "/api/write", &Service::write},
+      {"POST", "/api/read", &Service::read},
+      {"GET", "/api/methods", &Service::methods},
+      {"POST", "/api/run", &Service::startRun},
+      {"POST", "/api/run/answer", &Service::answerRun},
+      {"POST", "/api/run/cancel", &Service::cancelRun},
+      {"POST", "/api/run/close", &Service::closeRun},
+  };
+  try {
+    refuseForeign(request, options_.loopback);
+    bool pathKnown = false;
+    for (const Route& route : kRoutes) {
+      const std::string_view path = route.path;
+      const bool matches = path.size() > 1 && path.ends_with('/') ? request.path.starts_with(path)
+                                                                  : request.path == path;
+      if (!matches) continue;
+      pathKnown = true;
+      if (request.method == route.method) return (this->*route.handler)(request);
+    }
+    if (pathKnown) throw HttpError(405, request.method + " is not allowed on " + request.path);
+    throw HttpError(404, "nothing at " + request.path);
+  } catch (const HttpError& e) {
+    return json(e.status(), {{"error", e.what()}});
+  } catch (const connection::InputError& e) {
+    return json(422, {{"error", e.what()}});
+  } catch (const connection::DeviceError& e) {
+    return json(502, {{"error", e.what()}});
+  } catch (const std::exception& e) {
+    return json(500, {{"error", e.what()}});
+  }
+}
+
+Response Service::root(const Request&) {
+  const Asset* page = findAsset("index.html");
+  if (!page) throw HttpError(500, "the page is not built in");
+  return {200, std::string(page->contentType), std::string(page->body)};
+}
+
+Response Service::asset(const Request& request) {
+  const Asset* found = findAsset(std::string_view(request.path).substr(sizeof "/assets/" - 1));
+  if (!found) throw HttpError(404, "no asset " + request.path);
+  return {200, std::string(found->contentType), std::string(found->body)};
+}
+
+Response Service::state(const Request& request) {
+  const std::string lang = language(request);
+  std::lock_guard lock(mutex_);
+  const ViewContext context{session_, device_, lang};
+  Json out = {
+      {"version", version_},      {"online", device_ != nullptr},
+      {"device", deviceText_},    {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
+      {"languages", languages()}, {"refreshMs", device_ ? dynamicInterval().count() : 0},
+      {"problem", problem_},      {"status", statusView(context, monitored_.statuses)},
+      {"busy", nullptr},          {"run", nullptr},
+  };
+  const std::string page = queryValue(request, "page", "");
+  if (run_) {
+    const bool mine = !page.empty() && page == run_->page;
+    if (mine) run_->seen = std::chrono::steady_clock::now();
+    if (!run_->ending) out["busy"] = {{"method", run_->label}, {"mine", mine}};
+    if (mine) {
+      Json ending = nullptr;
+      if (run_->ending)
+        ending = {{"ending", run_->ending->ending}, {"reason", run_->ending->reason}};
+      out["run"] = {{"method", run_->method},
+                    {"label", run_->label},
+                    {"mine", true},
+                    {"question", run_->dialog ? run_->dialog->question() : Json(nullptr)},
+                    {"events", run_->log.events()},
+                    {"ending", ending}};
+    }
+  }
+  if (device_) {
+    out["identity"] = device_->identity().describe();
+    const platform::Variant tag = session_.value("tag");
+    out["tag"] = tag.type() == platform::VarType::String ? tag.asString() : "";
+  }
+  return json(200, out);
+}
+
+Response Service::menu(const Request& request) {
+  const std::string lang = language(request);
+  const std::string name = queryValue(request, "name", device_ ? "root_menu" : "offline_root_menu");
+  std::lock_guard lock(mutex_);
+  const std::optional<Json> view = menuView({session_, device_, lang}, name);
+  if (!view) throw HttpError(404, "no menu named '" + name + "'");
+  return json(200, *view);
+}
+
+Response Service::methods(const Request& request) {
+  const std::string lang = language(request);
+  std::lock_guard lock(mutex_);
+  return json(200, {{"items", methodsView({session_, device_, lang})}});
+}
+
+Response Service::trend(const Request& request) {
+  const std::string lang = language(request);
+  std::lock_guard lock(mutex_);
+  const ViewContext context{session_, device_, lang};
+  Json series = Json::array();
+  for (const std::string* name : {&pvName_, &currentName_}) {
+    if (name->empty()) continue;
+    const Json view = variableView(context, *name);
+    series.push_back({{"name", *name}, {"label", view["label"]}, {"unit", view["unit"]}});
+  }
+  Json points = Json::array();
+  for (const TrendPoint& point : trend_)
+    points.push_back({point.seconds, point.pv ? Json(*point.pv) : Json(nullptr),
+                      point.current ? Json(*point.current) : Json(nullptr)});
+  return json(200, {{"series", series}, {"points", points}});
+}
+
+Response Service::write(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string name = textField(body, "name", kMaxName);
+  const std::string value = textField(body, "value", kMaxValue);
+  std::lock_guard lock(mutex_);
+  refuseWhileRunning();
+  if (!session_.findItem(name, ItemKind::Variable))
+    throw HttpError(404, "no variable named '" + name + "'");
+  const auto& readable = device_ ? device_->planner().readable() : std::vector<std::string>{};
+  const bool deviceHolds = std::find(readable.begin(), readable.end(), name) != readable.end();
+  Json out = {{"name", name}};
+  if (!deviceHolds) {
+    // Offline, and the host's own settings online: checked the same way, kept by the host.
+    connection::checkEditable(session_, name);
+    session_.setValue(name, connection::parseValue(session_, name, value));
+    out["message"] = "set " + variableLine(session_, name);
+  } else {
+    const connection::WriteReport report = device_->write(name, std::string_view(value));
+    if (!report.sent.accepted)
+      throw HttpError(502, "the device refused the write of " +
+                               connection::variableTitle(session_, name) + " with " + report.route +
+                               ": response " + report.sent.response() + "; nothing was stored");
+    out["message"] = "wrote with " + report.route + ": response " + report.sent.response();
+    Json again = Json::array();
+    for (const std::string& refreshed : report.refreshed.stored)
+      again.push_back(variableLine(session_, refreshed));
+    out["refreshed"] = again;
+  }
+  changed();
+  return json(200, out);
+}
+
+Response Service::read(const Request& request) {
+  const Json body = parseBody(request);
+  const auto names = body.find("names");
+  if (names == body.end() || !names->is_array() || names->size() > kMaxNames)
+    throw HttpError(400, "\"names\" must be an array of at most " + std::to_string(kMaxNames) +
+                             " variable names");
+  std::vector<std::string> wanted;
+  for (const Json& name : *names) {
+    if (!name.is_string() || name.get<std::string>().size() > kMaxName)
+      throw HttpError(400, "\"names\" must hold variable names");
+    wanted.push_back(name.get<std::string>());
+  }
+  std::lock_guard lock(mutex_);
+  refuseWhileRunning();
+  if (!device_) throw HttpError(409, "offline: there is no device to read from");
+  for (const std::string& name : wanted)
+    if (!session_.findItem(name, ItemKind::Variable))
+      throw HttpError(404, "no variable named '" + name + "'");
+  const connection::ReadReport report = device_->read(wanted);
+  Json unknown = Json::object();
+  for (const auto& [name, why] : report.unknown) unknown[name] = why;
+  changed();
+  return json(200, {{"stored", report.stored}, {"unknown", unknown}});
+}
+
+bool Service::running() const {
+  return run_ && !run_->ending;
+}
+
+void Service::refuseWhileRunning() const {
+  if (running())
+    throw HttpError(409, "the device is busy: the method \"" + run_->label +
+                             "\" runs; changes wait until it ends");
+}
+
+Response Service::startRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string name = textField(body, "name", kMaxName);
+  const std::string page = textField(body, "page", kMaxPage);
+  const std::string lang = body.contains("lang") ? textField(body, "lang", kMaxName) : "en";
+  const auto& all = languages();
+  if (std::find(all.begin(), all.end(), lang) == all.end())
+    throw HttpError(400, "no language \"" + lang + "\"");
+  if (page.empty()) throw HttpError(400, "\"page\" names the page that answers the run");
+  std::lock_guard lock(mutex_);
+  refuseWhileRunning();
+  host::Ref<host::IItem> item = session_.findItem(name, ItemKind::Method);
+  if (!item) throw HttpError(404, "no method named '" + name + "'");
+  const ComputeOutcome outcome = computeItem(session_, item);
+  const auto* method = refhost::impl<refhost::Method>(item->AsMethod());
+  std::string label = method ? translated({session_, device_, lang}, method->label()) : "";
+  if (label.empty()) label = name;
+  if (outcome.failure || !outcome.methodValid.value_or(true))
+    throw HttpError(422, "the method \"" + label + "\" is not valid with the current values");
+  if (run_ && run_->thread.joinable()) run_->thread.join();  // ended: its thread is leaving
+  run_ = std::make_unique<Run>();
+  run_->page = page;
+  run_->method = name;
+  run_->label = label;
+  run_->language = lang;
+  run_->seen = std::chrono::steady_clock::now();
+  run_->thread = std::thread([this, run = run_.get()] { runThread(*run); });
+  changed();
+  return json(202, {{"method", name}, {"label", label}});
+}
+
+void Service::runThread(Run& run) {
+  std::unique_lock lock(mutex_);
+  PageDialog dialog(lock, wake_, [this] { changed(); });
+  run.dialog = &dialog;
+  if (stopping_) abandonRun(run, "the server stops");
+  RunEnding ending;
+  try {
+    RunHost host(session_, device_, dialog, run.log, run.language, deviceUnlockCode());
+    run.host = &host;
+    ending = runMethod(session_, run.method, host);
+  } catch (const std::exception& e) {
+    ending = {kExitFailure, "failed", e.what()};
+  }
+  run.host = nullptr;
+  run.dialog = nullptr;
+  run.ending = ending;
+  // What the method changed on the device is read back before the page shows the values again.
+  uploadDue_ = device_ != nullptr;
+  changed();
+}
+
+void Service::abandonRun(Run& run, const std::string& why) {
+  if (!run.dialog || run.dialog->abandoned()) return;
+  run.log.add({{"event", "note"},
+               {"method", ""},
+               {"text", why + ": the run is cancelled and its abort methods go unattended"}});
+  run.dialog->abandon(run.host && run.host->abortReason().has_value());
+}
+
+Service::Run& Service::pagesRun(const std::string& page) {
+  if (!run_) throw HttpError(409, "no method runs");
+  if (page != run_->page) throw HttpError(403, "the method runs for another page");
+  run_->seen = std::chrono::steady_clock::now();
+  return *run_;
+}
+
+Response Service::answerRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  const auto id = body.find("id");
+  if (id == body.end() || !id->is_number_integer())
+    throw HttpError(400, "\"id\" names the question answered");
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (!run.dialog || !run.dialog->answer(id->get<int>(), body))
+    throw HttpError(409, "that question is no longer open");
+  changed();
+  return json(200, {{"answered", id->get<int>()}});
+}
+
+Response Service::cancelRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  const auto leaving = body.find("leaving");
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (leaving != body.end() && leaving->is_boolean() && leaving->get<bool>())
+    abandonRun(run, "its page was closed");
+  else if (run.dialog)
+    run.dialog->cancel();
+  changed();
+  return json(200, {{"cancelled", run.method}});
+}
+
+Response Service::closeRun(const Request& request) {
+  const Json body = parseBody(request);
+  const std::string page = textField(body, "page", kMaxPage);
+  std::lock_guard lock(mutex_);
+  Run& run = pagesRun(page);
+  if (!run.ending) throw HttpError(409, "the method still runs; abort it first");
+  if (run.thread.joinable()) run.thread.join();
+  run_.reset();
+  changed();
+  return json(200, Json::object());
+}
+
+void Service::changed() {
+  ++version_;
+}
+
+std::chrono::milliseconds Service::dynamicInterval() {
+  if (options_.interval) return *options_.interval;
+  const std::optional<double> seconds = numeric(session_.value(kDynamicSetting));
+  if (!seconds) return kDefaultDynamic;
+  return std::chrono::milliseconds(std::llround(std::max(0.0, *seconds) * 1000));
+}
+
+std::chrono::milliseconds Service::staticInterval() {
+  const std::optional<double> seconds = numeric(session_.value(kStaticSetting));
+  return std::chrono::milliseconds(seconds ? std::llround(std::max(0.0, *seconds) * 1000) : 0);
+}
+
+void Service::readDynamicValues() {
+  std::lock_guard lock(mutex_);
+  readDynamicLocked();
+}
+
+void Service::readDynamicLocked() {
+  if (!device_ || !dynamicPlan_) return;
+  try {
+    device_->execute(*dynamicPlan_);
+    problem_.clear();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_);
+    trend_.push_back(
+        {seconds.count(), numeric(session_.value(pvName_)), numeric(session_.value(currentName_))});
+    while (trend_.size() > options_.trendPoints) trend_.pop_front();
+  } catch (const std::exception& e) {
+    problem_ = e.what();
+  }
+  changed();
+}
+
+void Service::readLoop() {
+  using Clock = std::chrono::steady_clock;
+  std::unique_lock lock(mutex_);
+  Clock::time_point last = Clock::now();
+  while (!stopping_) {
+    wake_.wait_for(lock, kTick, [this] { return stopping_; });
+    if (stopping_) break;
+    if (running()) {
+      if (Clock::now() - run_->seen > options_.pageGone)
+        abandonRun(
+            *run_,
+            "its page has not asked for the run in " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(options_.pageGone).count()) +
+                " s");
+      continue;  // the method holds the device
+    }
+    if (!device_) continue;
+    const std::chrono::milliseconds interval = dynamicInterval();
+    const Clock::time_point now = Clock::now();
+    const std::chrono::milliseconds everything = staticInterval();
+    if (std::exchange(uploadDue_, false) ||
+        (everything.count() > 0 && now - lastStatic_ >= everything)) {
+      lastStatic_ = now;
+      try {
+        device_->upload();
+      } catch (const std::exception& e) {
+        problem_ = e.what();
+      }
+      changed();
+    }
+    if (interval.count() == 0 || now - last < interval) continue;
+    last = now;
+    readDynamicLocked();
+  }
+}
+
+}  // namespace ddhost::ui
