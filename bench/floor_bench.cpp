@@ -20,8 +20,8 @@
 namespace bench {
 namespace {
 
-using host::Ref;
 using host::ItemKind;
+using host::Ref;
 using refhost::Replay;
 using refhost::Session;
 
@@ -181,6 +181,19 @@ class Registration {
   Operation op_;
 };
 
+// One pass of a side over every unit. Each side has its own function, kept out of line, so that
+// an instruction-count profile attributes each side's cost to its own name (bench/instructions.sh;
+// callgrind's --toggle-collect='*driverPass*' profiles one side alone).
+[[gnu::noinline]] void driverPass(const Operation& op) {
+  for (const Operation::Unit& unit : op.units) unit.driver();
+}
+[[gnu::noinline]] void floorPass(const Operation& op) {
+  for (const Operation::Unit& unit : op.units) unit.floor();
+}
+[[gnu::noinline]] void dryPass(const Operation& op) {
+  for (const Operation::Unit& unit : op.units) unit.dry();
+}
+
 // Times the driver's pass, the floor's pass and the replay's dry pass in turn (the order rotates
 // every iteration, so none profits from another's warm caches more often). The floor is the
 // replay's time less its dry pass: the host's work alone.
@@ -189,8 +202,7 @@ void measure(benchmark::State& state, const Operation& op) {
   auto pass = [&](Side side) {
     op.reset(side == Driver);
     const double start = threadSeconds();
-    for (const Operation::Unit& unit : op.units)
-      (side == Driver ? unit.driver : side == Floor ? unit.floor : unit.dry)();
+    (side == Driver ? driverPass : side == Floor ? floorPass : dryPass)(op);
     return threadSeconds() - start;
   };
   double total[3] = {0, 0, 0};
