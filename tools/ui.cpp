@@ -38,6 +38,7 @@ int runUi(const ModuleOptions& module, const ValueOptions& valueOptions, const D
     }
     ui::ServiceOptions options;
     options.loopback = loopbackAddress(ui.listen);
+    options.driver = connection::driverIdentity(session.information());
     if (ui.interval > 0)
       options.interval = std::chrono::milliseconds(std::llround(ui.interval * 1000));
     ui::Service service(session.session(), live ? &live->device() : nullptr,

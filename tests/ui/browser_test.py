@@ -65,6 +65,10 @@ def browser(chromium, chromedriver, profile):
                  "--disable-dev-shm-usage", "--window-size=1280,1000",
                  "--user-data-dir=" + profile):
         options.add_argument(flag)
+    # A saved configuration lands in the throw-away profile.
+    options.add_experimental_option("prefs", {
+        "download.default_directory": os.path.join(profile, "downloads"),
+        "download.prompt_for_download": False})
     driver = webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
     driver.set_page_load_timeout(WAIT)
     driver.set_script_timeout(WAIT)
@@ -202,6 +206,26 @@ def check_loop_test(driver, out):
     wait_for(driver, "trend points after the run", lambda d: trend_points(d) > after)
 
 
+def check_configuration(driver, profile):
+    """Saves the configuration through the browser's download, changes a setting, and compares
+    the saved file with the device: the change is listed."""
+    downloads = os.path.join(profile, "downloads")
+    click(driver, "the save button", "#config-save")
+    saved = wait_for(driver, "the saved file",
+                     lambda d: [f for f in os.listdir(downloads) if f.endswith(".json")]
+                     if os.path.isdir(downloads) else None)
+    path = os.path.join(downloads, saved[0])
+    write(driver, "manu_temperature_offset", "1.5")
+    wait_for(driver, "the value written",
+             lambda d: value_is(shown_value(d, "manu_temperature_offset"), 1.5))
+    element(driver, "#config-file").send_keys(path)
+    click(driver, "the compare button", "#config-compare-button")
+    result = wait_for(driver, "the comparison", lambda d: element(d, "#config-result"))
+    # The measured value moves on the simulated transmitter; the change made is what counts.
+    row = element(driver, '#config-result tr[data-name="manu_temperature_offset"]')
+    assert row and "1.5" in row.text, result.text
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--ddhost", required=True)
@@ -230,6 +254,7 @@ def main():
                 check_trend(driver)
                 driver.save_screenshot(os.path.join(args.out, "ui-main.png"))
                 check_loop_test(driver, args.out)
+                check_configuration(driver, profile)
                 # Refusals answer 4xx, which the browser logs; anything else is the page's fault.
                 errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
                           and "the server responded with a status of 4" not in entry["message"]]

@@ -5,9 +5,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "configuration/compare.h"
 #include "connection/errors.h"
 #include "connection/value_input.h"
 #include "tools/compute.h"
+#include "tools/config_file.h"
+#include "tools/config_verbs.h"
 #include "tools/errors.h"
 #include "tools/method_run.h"
 #include "tools/ui/assets.h"
@@ -196,6 +199,8 @@ Response Service::handle(const Request& request) {
       {"POST", "/api/write", &Service::write},
       {"POST", "/api/read", &Service::read},
       {"GET", "/api/methods", &Service::methods},
+      {"POST", "/api/config/save", &Service::saveConfiguration},
+      {"POST", "/api/config/compare", &Service::compareConfigurations},
       {"POST", "/api/run", &Service::startRun},
       {"POST", "/api/run/answer", &Service::answerRun},
       {"POST", "/api/run/cancel", &Service::cancelRun},
@@ -360,6 +365,74 @@ Response Service::read(const Request& request) {
   for (const auto& [name, why] : report.unknown) unknown[name] = why;
   changed();
   return json(200, {{"stored", report.stored}, {"unknown", unknown}});
+}
+
+configuration::Configuration Service::deviceConfiguration() {
+  if (!device_) throw HttpError(409, "offline: there is no device to take a configuration from");
+  refuseWhileRunning();
+  const connection::ReadReport report = device_->upload();
+  changed();
+  configuration::Header header = configuration::headerFor(
+      session_, device_->identity(), options_.driver, toolVersion(), deviceText_);
+  return configuration::capture(session_, report, std::move(header));
+}
+
+Response Service::saveConfiguration(const Request& request) {
+  parseBody(request);
+  std::lock_guard lock(mutex_);
+  const configuration::Configuration saved = deviceConfiguration();
+  // A name the browser offers for the download: the tag and the time, nothing else.
+  std::string file = (saved.header->tag.empty() ? "device" : saved.header->tag) + "-" +
+                     saved.header->saved + ".json";
+  for (char& c : file)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') c = '_';
+  return json(200, {{"file", file},
+                    {"text", configurationText(saved)},
+                    {"values", saved.values.size()},
+                    {"unknown", saved.unknown.size()},
+                    {"describe", saved.header->describe()}});
+}
+
+Response Service::compareConfigurations(const Request& request) {
+  const Json body = parseBody(request);
+  struct Side {
+    std::string name;
+    configuration::Configuration configuration;
+  };
+  const auto file = [&](const char* key) -> std::optional<Side> {
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return std::nullopt;
+    if (!it->is_object()) throw HttpError(400, std::string("\"") + key + "\" must be an object");
+    Side side{textField(*it, "name", kMaxName), {}};
+    try {
+      side.configuration = parseConfiguration(textField(*it, "text", kMaxBody), side.name);
+    } catch (const UsageError& e) {
+      throw HttpError(422, e.what());
+    }
+    return side;
+  };
+  std::optional<Side> a = file("file");
+  if (!a) throw HttpError(400, "the request lacks \"file\"");
+  std::optional<Side> b = file("other");
+  const auto all = body.find("all");
+  const bool everything = all != body.end() && all->is_boolean() && all->get<bool>();
+  std::lock_guard lock(mutex_);
+  refuseWhileRunning();
+  if (!b) b = Side{deviceText_, deviceConfiguration()};
+  hostcomm::SessionHost offline(session_);
+  const std::vector<configuration::Difference> differences =
+      configuration::compare(device_ ? device_->host() : offline, a->configuration,
+                             b->configuration, everything, shownWithUnit());
+  const auto headline = [](const Side& side) {
+    const auto& header = side.configuration.header;
+    return side.name + (header ? ": " + header->describe() : ": no configuration header");
+  };
+  Json out = {{"a", headline(*a)}, {"b", headline(*b)}, {"differences", Json::array()}};
+  for (const configuration::Difference& d : differences)
+    out["differences"].push_back(
+        {{"variable", d.variable}, {"title", d.title}, {"a", d.a.shown}, {"b", d.b.shown}});
+  changed();
+  return json(200, out);
 }
 
 bool Service::running() const {

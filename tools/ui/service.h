@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "configuration/configuration.h"
 #include "connection/connected_device.h"
+#include "connection/identity.h"
 #include "connection/read_plan.h"
 #include "refhost/session.h"
 #include "tools/describe.h"
@@ -53,6 +55,8 @@ struct ServiceOptions {
   // A method run whose page has not asked about it for this long is abandoned: nobody is left
   // to answer it. Long enough for a browser that slows the timers of a page in the background.
   std::chrono::milliseconds pageGone{std::chrono::seconds(120)};
+  // The driver, as the header of a configuration saved from the page names it.
+  connection::DriverIdentity driver;
 };
 
 class Service {
@@ -91,6 +95,10 @@ class Service {
   Response trend(const Request& request);
   Response write(const Request& request);
   Response read(const Request& request);
+  Response saveConfiguration(const Request& request);
+  Response compareConfigurations(const Request& request);
+  // The device's configuration, uploaded now (lock held; 409 offline or while a method runs).
+  configuration::Configuration deviceConfiguration();
   Response startRun(const Request& request);
   Response answerRun(const Request& request);
   Response cancelRun(const Request& request);

@@ -438,6 +438,68 @@ const runDialog = {
 };
 window.runDialog = runDialog;
 
+// ---- configurations: saved as files, compared --------------------------------------------
+
+const configPane = {
+  update(state) {
+    $("config-pane").hidden = false;
+    $("config-save").hidden = !state.online;
+    $("config-save").disabled = busyElsewhere();
+    $("config-compare-button").disabled = busyElsewhere();
+  },
+
+  async save() {
+    const answer = await api("POST", "/api/config/save", {});
+    if (!answer.ok) {
+      log(answer.data.error, "refused");
+      return;
+    }
+    // The file goes where the browser puts downloads; the server writes nothing.
+    const link = el("a", {href: URL.createObjectURL(new Blob([answer.data.text], {type: "application/json"})),
+                          download: answer.data.file});
+    document.body.append(link);
+    link.click();
+    link.remove();
+    log("saved " + answer.data.values + " values of " + answer.data.describe + " as " + answer.data.file, "done");
+    await tick(true);
+  },
+
+  async compare() {
+    const read = async (input) => {
+      const file = input.files && input.files[0];
+      return file ? {name: file.name, text: await file.text()} : null;
+    };
+    const file = await read($("config-file"));
+    const out = $("config");
+    if (!file) {
+      out.replaceChildren(el("div", {class: "error"}, "choose a configuration file first"));
+      return;
+    }
+    const answer = await api("POST", "/api/config/compare",
+                             {file, other: await read($("config-other")), all: $("config-all").checked});
+    if (!answer.ok) {
+      out.replaceChildren(el("div", {class: "error"}, answer.data.error));
+      return;
+    }
+    const result = answer.data;
+    const rows = result.differences.map((d) =>
+        el("tr", {"data-name": d.variable}, el("td", {}, d.title), el("td", {class: "a"}, d.a),
+           el("td", {class: "b"}, d.b)));
+    out.replaceChildren(
+        el("div", {class: "sides"}, el("div", {class: "a"}, "− " + result.a), el("div", {class: "b"}, "+ " + result.b)),
+        rows.length === 0
+            ? el("p", {class: "same", id: "config-result", "data-count": "0"}, "no difference")
+            : el("table", {id: "config-result", "data-count": String(rows.length)},
+                 el("tr", {}, el("th", {}, rows.length + (rows.length === 1 ? " variable differs" : " variables differ")),
+                    el("th", {}, "−"), el("th", {}, "+")),
+                 rows));
+    await tick(true);
+  },
+};
+window.configPane = configPane;
+$("config-save").addEventListener("click", () => configPane.save());
+$("config-compare").addEventListener("submit", (e) => { e.preventDefault(); configPane.compare(); });
+
 // ---- the trend ------------------------------------------------------------------------------
 
 const svgNs = "http://www.w3.org/2000/svg";
