@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/connection/fixture.h"
+#include "tests/ui/requests.h"
 #include "tools/ui/service.h"
 
 namespace {
@@ -14,15 +15,9 @@ using ddhost::ui::Request;
 using ddhost::ui::Response;
 using ddhost::ui::Service;
 
-constexpr const char* kHost = "127.0.0.1:8080";
-
-Request get(const std::string& path, std::map<std::string, std::string> query = {}) {
-  return {"GET", path, std::move(query), "", kHost, "", ""};
-}
-
-Request post(const std::string& path, const std::string& body) {
-  return {"POST", path, {}, body, kHost, "http://127.0.0.1:8080", "application/json"};
-}
+using ui_test::get;
+using ui_test::kHost;
+using ui_test::post;
 
 struct Connected {
   Connected() {

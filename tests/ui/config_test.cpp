@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/connection/fixture.h"
+#include "tests/ui/requests.h"
 #include "tools/ui/service.h"
 
 namespace {
@@ -15,13 +16,7 @@ using ddhost::ui::Service;
 using ddhost::ui::ServiceOptions;
 
 Response post(Service& service, const std::string& path, const Json& body) {
-  return service.handle({"POST",
-                         path,
-                         {},
-                         body.dump(),
-                         "127.0.0.1:8080",
-                         "http://127.0.0.1:8080",
-                         "application/json"});
+  return service.handle(ui_test::post(path, body.dump()));
 }
 
 ServiceOptions withDriver() {

@@ -8,27 +8,24 @@
 
 #include "hart/status.h"
 #include "tests/connection/fixture.h"
+#include "tests/ui/requests.h"
 #include "tools/ui/service.h"
 
 namespace {
 
 using connection_test::Rig;
 using ddhost::Json;
-using ddhost::ui::Request;
 using ddhost::ui::Response;
 using ddhost::ui::Service;
 using ddhost::ui::ServiceOptions;
 
-constexpr const char* kHost = "127.0.0.1:8080";
-
 Response get(Service& service, const std::string& path,
              std::map<std::string, std::string> query = {}) {
-  return service.handle({"GET", path, std::move(query), "", kHost, "", ""});
+  return service.handle(ui_test::get(path, std::move(query)));
 }
 
 Response post(Service& service, const std::string& path, const Json& body) {
-  return service.handle(
-      {"POST", path, {}, body.dump(), kHost, "http://127.0.0.1:8080", "application/json"});
+  return service.handle(ui_test::post(path, body.dump()));
 }
 
 struct Connected {
