@@ -2,8 +2,8 @@
 
 #include <time.h>
 
+#include "app/default_values.h"
 #include "driver/dd_data_model.h"
-#include "tools/default_values.h"
 
 namespace bench {
 

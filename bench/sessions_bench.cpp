@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/default_values.h"
 #include "bench/device.h"
-#include "resources/module_identity.h"
 #include "platform/module_loader.h"
-#include "tools/default_values.h"
+#include "resources/module_identity.h"
 
 namespace bench {
 namespace {

@@ -3,11 +3,11 @@
 // uploads per second the host makes against the simulated transmitter in this process.
 #include <benchmark/benchmark.h>
 
+#include "app/default_values.h"
 #include "connection/connected_device.h"
 #include "driver/dd_data_model.h"
 #include "driver/kernel_information.h"
 #include "simulator/transmitter.h"
-#include "tools/default_values.h"
 #include "transport/transport.h"
 
 namespace bench {

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "tools/default_values.h"
-#include "tools/values.h"
+#include "app/default_values.h"
+#include "app/values.h"
 
 namespace {
 
 std::string valuesText(std::int64_t keys) {
   std::string text = "{";
   for (std::int64_t i = 0; i < keys; ++i)
-    text += (i ? ", \"" : "\"") + std::string("name_") + std::to_string(i) + "\": " +
-            std::to_string(i % 1000) + (i % 3 ? "" : ".5");
+    text += (i ? ", \"" : "\"") + std::string("name_") + std::to_string(i) +
+            "\": " + std::to_string(i % 1000) + (i % 3 ? "" : ".5");
   return text + "}";
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/default_values.h"
 #include "bench/device.h"
 #include "driver/dd_data_model.h"
 #include "hart/frame.h"
@@ -14,7 +15,6 @@
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
 #include "simulator/transmitter.h"
-#include "tools/default_values.h"
 #include "transport/hart_ip_client.h"
 #include "transport/hart_ip_server.h"
 

@@ -2,7 +2,7 @@
 # by default, and the sources that GCC's optimiser once misread must compile without a warning
 # when warnings are errors (each is compiled alone, with the flags of that build).
 # Arguments: SOURCE_DIR, SCRATCH_DIR.
-set(sources platform/resources.cpp hart/packed_ascii.cpp tools/printable.cpp
+set(sources platform/resources.cpp hart/packed_ascii.cpp app/printable.cpp
             tests/methods/access_bodies_test.cpp tests/methods/transfer_bodies_test.cpp)
 
 file(REMOVE_RECURSE ${SCRATCH_DIR})

@@ -16,7 +16,7 @@ if(TARGET ddhost)
   file(RELATIVE_PATH bin_to_module /${CMAKE_INSTALL_BINDIR} /${TARN_MODULE_INSTALL_DIR})
   set_target_properties(ddhost PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
   # ddhost looks for the module in this directory, relative to its own, when none is beside it.
-  target_compile_definitions(ddhost_lib PRIVATE TARN_MODULE_DIR_FROM_BIN="${bin_to_module}")
+  target_compile_definitions(ddhost_app PRIVATE TARN_MODULE_DIR_FROM_BIN="${bin_to_module}")
   install(TARGETS ddhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   if(TARN_BUILD_TESTS)

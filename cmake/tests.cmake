@@ -33,28 +33,28 @@ foreach(area_dir IN LISTS TEST_AREAS)
     PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry")
 endforeach()
 
-if(TARGET ddhost_lib AND TARGET ddhost_tests)
-  target_link_libraries(ddhost_tests PRIVATE ddhost_lib)
+if(TARGET ddhost_cli AND TARGET ddhost_tests)
+  target_link_libraries(ddhost_tests PRIVATE ddhost_cli)
 endif()
 
-if(TARGET ddhost_lib AND TARGET faults_tests)
-  target_link_libraries(faults_tests PRIVATE ddhost_lib)
+if(TARGET ddhost_cli AND TARGET faults_tests)
+  target_link_libraries(faults_tests PRIVATE ddhost_cli)
 endif()
 
 if(TARGET tarn_wire AND TARGET wire_tests)
-  target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_lib)
+  target_link_libraries(wire_tests PRIVATE tarn_wire ddhost_cli)
 endif()
 
 if(TARGET connection AND TARGET connection_tests)
-  target_link_libraries(connection_tests PRIVATE connection ddhost_lib)
+  target_link_libraries(connection_tests PRIVATE connection ddhost_cli)
 endif()
 
 if(TARGET configuration AND TARGET configuration_tests)
-  target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_lib)
+  target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_cli)
 endif()
 
-if(TARGET ddhost_lib AND TARGET ui_tests)
-  target_link_libraries(ui_tests PRIVATE ddhost_lib)
+if(TARGET ddhost_cli AND TARGET ui_tests)
+  target_link_libraries(ui_tests PRIVATE ddhost_cli)
 endif()
 
 # `ddhost ui` in a real browser, when the machine has Debian's Chromium, its driver and Selenium.

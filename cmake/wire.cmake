@@ -34,6 +34,6 @@ file(GLOB SIMULATOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simulator/*.cp
 add_library(simulator STATIC ${SIMULATOR_SOURCES})
 target_link_libraries(simulator PUBLIC hostcomm transport nlohmann_json::nlohmann_json)
 
-# Everything of the wire, for the tools and the tests.
+# Everything of the wire, for ddhost and the tests.
 add_library(tarn_wire INTERFACE)
 target_link_libraries(tarn_wire INTERFACE hostcomm transport simulator)

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh >&2
 cmake --preset release >&2
 cmake --build --preset release -j "$(nproc)" >&2
-exec build/release/tools/ddhost menu "$@"
+exec build/release/bin/ddhost menu "$@"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config_file.h"
+#include "app/configurations.h"
 #include "configuration/compare.h"
 #include "connection/value_input.h"
 #include "tests/connection/fixture.h"
-#include "tools/config_file.h"
-#include "tools/config_verbs.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/default_values.h"
 #include "connection/connected_device.h"
 #include "driver/dd_data_model.h"
 #include "hart/frame.h"
 #include "hart/status.h"
 #include "refhost/session.h"
 #include "simulator/transmitter.h"
-#include "tools/default_values.h"
 
 namespace connection_test {
 

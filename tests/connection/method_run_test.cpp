@@ -4,15 +4,15 @@
 // commands on the wire, the dialogue, the abort methods that ran, the device's values and how
 // the run ended.
 
-#include "tools/method_run.h"
+#include "app/method_run.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "app/answers_dialog.h"
+#include "app/errors.h"
 #include "tests/connection/fixture.h"
-#include "tools/answers_dialog.h"
-#include "tools/errors.h"
 #include "transport/hart_ip_client.h"
 #include "transport/hart_ip_server.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/values.h"
+#include "cli/commands.h"
 #include "commands/catalogue.h"
 #include "menus/catalogue.h"
 #include "methods/catalogue.h"
 #include "relations/catalogue.h"
 #include "tests/support/ddhost_run.h"
-#include "tools/commands.h"
-#include "tools/values.h"
 #include "variables/catalogue.h"
 
 namespace {

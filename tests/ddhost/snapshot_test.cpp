@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "app/device_session.h"
+#include "cli/trace.h"
 #include "refhost/session.h"
 #include "tests/support/ddhost_run.h"
-#include "tools/device_session.h"
-#include "tools/trace.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/default_values.h"
+#include "app/describe.h"
 #include "driver/dd_data_model.h"
 #include "refhost/objects.h"
 #include "tests/faults/sweep.h"
-#include "tools/default_values.h"
-#include "tools/describe.h"
 
 namespace faults_test {
 namespace {

@@ -1,6 +1,7 @@
 // Dependencies point one way: platform -> host -> model -> catalogues -> driver. The reference
-// host and the tools see the driver only through host/ and the module identity, never through
-// its code. Every include of every source folder is checked against its row.
+// host, the host application and its front ends see the driver only through host/ and the
+// module identity, never through its code. Every include of every source folder is checked against
+// its row.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ struct Layer {
 };
 
 constexpr std::string_view kIdentity = "resources/module_identity.h";
+constexpr std::string_view kPageEntry = "ui/serve.h";
 
 const std::vector<Layer> kLayers = {
     {"platform", {}},
@@ -50,9 +52,17 @@ const std::vector<Layer> kLayers = {
      {"simulator/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"configuration",
      {"connection/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
-    {"tools",
-     {"configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/", kIdentity,
+    // The host application knows nothing of its front ends; the command line and the page
+    // share it and nothing else, but for the page's one entry, which `ddhost ui` starts.
+    {"app",
+     {"configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/",
+      kIdentity, "host/", "platform/"}},
+    {"ui",
+     {"app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/",
       "host/", "platform/"}},
+    {"cli",
+     {kPageEntry, "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/",
+      "hart/", "simulator/", kIdentity, "host/", "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/commands.h"
+#include "cli/commands.h"
 
 namespace ddhost_test {
 

@@ -5,7 +5,7 @@
 
 #include "tests/connection/fixture.h"
 #include "tests/ui/requests.h"
-#include "tools/ui/service.h"
+#include "ui/service.h"
 
 namespace {
 

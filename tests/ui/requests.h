@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/ui/service.h"
+#include "ui/service.h"
 
 namespace ui_test {
 

@@ -9,7 +9,7 @@
 #include "hart/status.h"
 #include "tests/connection/fixture.h"
 #include "tests/ui/requests.h"
-#include "tools/ui/service.h"
+#include "ui/service.h"
 
 namespace {
 

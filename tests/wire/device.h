@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "app/default_values.h"
 #include "driver/dd_data_model.h"
 #include "hart/bytes.h"
 #include "hostcomm/session_host.h"
 #include "refhost/session.h"
-#include "tools/default_values.h"
 
 namespace wire_test {
 

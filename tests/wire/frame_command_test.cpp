@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "tools/errors.h"
-#include "tools/frame.h"
+#include "app/errors.h"
+#include "cli/frame.h"
 
 namespace {
 

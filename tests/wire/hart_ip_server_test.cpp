@@ -13,13 +13,13 @@
 #include <chrono>
 #include <thread>
 
+#include "app/default_values.h"
 #include "driver/dd_data_model.h"
 #include "hart/frame.h"
 #include "hart/hart_ip.h"
 #include "hart/status.h"
 #include "simulator/transmitter.h"
 #include "tests/wire/device.h"
-#include "tools/default_values.h"
 #include "transport/hart_ip_client.h"
 
 extern char** environ;

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/default_values.h"
 #include "driver/dd_data_model.h"
 #include "hart/frame.h"
 #include "hart/numbers.h"
 #include "tests/wire/device.h"
-#include "tools/default_values.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#include "app/configurations.h"
+
+#include "app/config_file.h"
+#include "app/value_text.h"
+#include "connection/value_input.h"
+
+namespace ddhost {
+
+configuration::ShownValue shownWithUnit() {
+  return [](refhost::Session& session, const std::string& name, const platform::Variant& value) {
+    const auto* variable = refhost::impl<refhost::Variable>(session.computeVariable(name));
+    if (!variable) return value.describe();
+    const std::string unit = unitText(session, name);
+    return shownValue(*variable, value) + (unit.empty() ? "" : " " + unit);
+  };
+}
+
+configuration::Configuration uploadConfiguration(DeviceSession& session, LiveDevice& live,
+                                                 std::ostream& err) {
+  const connection::ReadReport report = live.device().upload(progressBar(err));
+  configuration::Header header = configuration::headerFor(
+      session.session(), live.device().identity(),
+      connection::driverIdentity(session.information()), toolVersion(), live.url().text());
+  return configuration::capture(session.session(), report, std::move(header));
+}
+
+std::string titles(refhost::Session& session, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names)
+    text += (text.empty() ? "" : ", ") + connection::variableTitle(session, name);
+  return text;
+}
+
+}  // namespace ddhost

@@ -1,0 +1,98 @@
+#include "app/live_device.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "app/errors.h"
+#include "platform/unlock_code.h"
+
+namespace ddhost {
+namespace {
+
+connection::DeviceUrl parsedUrl(const std::string& text) {
+  hart::Result<connection::DeviceUrl> url = connection::parseDeviceUrl(text);
+  if (!url) throw UsageError(url.error().message);
+  return *url;
+}
+
+}  // namespace
+
+LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
+                       std::ostream& err)
+    : host_(session.session()) {
+  const connection::DeviceUrl url = parsedUrl(args.url);
+  const auto timeout =
+      transport::Milliseconds(std::max<long long>(1, std::llround(args.timeout * 1000)));
+  connection::DeviceLink::Simulated simulated;
+  simulated.driver = session.session().driver();
+  simulated.values = values.values.entries();
+  simulated.options.unlockCode = platform::deviceUnlockCode();
+  link_ = std::make_unique<connection::DeviceLink>(
+      url, simulated, std::max(timeout, transport::Milliseconds(1000)));
+
+  connection::ConnectOptions options;
+  options.pollingAddress = static_cast<std::uint8_t>(args.address);
+  options.force = args.force;
+  options.retry.timeout = timeout;
+  options.retry.retries = args.retries;
+  device_ = std::make_unique<connection::ConnectedDevice>(host_, link_->transport(), options);
+  device_->forgetDeviceValues();
+  device_->identify(connection::driverIdentity(session.information()));
+  for (const std::string& warning : device_->warnings())
+    err << "ddhost: warning: " << warning << "\n";
+}
+
+LiveDevice::~LiveDevice() {
+  device_.reset();
+  link_.reset();
+}
+
+int withDevice(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const connection::InputError& e) {
+    throw UsageError(e.what());
+  } catch (const connection::WrongDeviceError& e) {
+    throw connection::DeviceError(std::string(e.what()) + "; --force connects anyway");
+  }
+}
+
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const std::function<void(DeviceSession&)>& beforeConnecting,
+             const OnDevice& body) {
+  return withDevice([&] {
+    const ChosenValues values = chooseValues(valueOptions);
+    DeviceSession session(module, values, err);
+    if (beforeConnecting) beforeConnecting(session);
+    LiveDevice live(session, args, values, err);
+    return body(session, live);
+  });
+}
+
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const OnDevice& body) {
+  return onDevice(module, valueOptions, args, err, {}, body);
+}
+
+void noteUnknown(const connection::ReadReport& report, std::ostream& err) {
+  if (report.unknown.empty()) return;
+  err << "ddhost: " << report.unknown.size() << " of "
+      << (report.stored.size() + report.unknown.size())
+      << " readable values stayed unknown (ddhost upload lists them with the reasons)\n";
+}
+
+connection::Progress progressBar(std::ostream& err) {
+  if (&err != &std::cerr || !::isatty(STDERR_FILENO)) return {};
+  return [&err](std::size_t done, std::size_t total, const std::string& what) {
+    constexpr std::size_t kWidth = 30;
+    const std::size_t filled = total == 0 ? kWidth : done * kWidth / total;
+    err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+        << "/" << total << " " << what.substr(0, 40) << "\x1b[K";
+    if (done == total) err << "\r\x1b[K";
+    err.flush();
+  };
+}
+
+}  // namespace ddhost

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/device_session.h"
+#include "connection/connected_device.h"
+#include "connection/device_link.h"
+#include "hostcomm/session_host.h"
+
+namespace ddhost {
+
+// The options of every command that talks to a device.
+struct DeviceArgs {
+  std::string url;
+  int address = 0;
+  bool force = false;
+  double timeout = 2.0;  // seconds per request
+  int retries = 3;
+
+  bool given() const { return !url.empty(); }
+};
+
+// The host of a DeviceSession connected to the device: the link, the codec's host and the
+// connected device, identified. Every readable variable starts empty, so that what the host
+// shows comes from the device; host-side variables keep the chosen values.
+class LiveDevice {
+ public:
+  // Raises UsageError for a malformed URL or option, connection::DeviceError when the device
+  // cannot be reached, does not answer, or is of another type without --force. Warnings go to
+  // `err`. For "sim", the simulated transmitter holds `values`.
+  LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
+             std::ostream& err);
+  ~LiveDevice();
+
+  connection::ConnectedDevice& device() { return *device_; }
+  hostcomm::SessionHost& host() { return host_; }
+  const connection::DeviceUrl& url() const { return link_->url(); }
+
+ private:
+  hostcomm::SessionHost host_;
+  std::unique_ptr<connection::DeviceLink> link_;
+  std::unique_ptr<connection::ConnectedDevice> device_;
+};
+
+// Runs `body`, turning refused input into UsageError (exit 2) and naming --force for a device
+// of another type.
+int withDevice(const std::function<int()>& body);
+
+// A command's work on the device, inside withDevice: the chosen values, the driver's session
+// holding them, then the connected device. `beforeConnecting` checks what the person typed
+// against the session before anything goes on the wire.
+using OnDevice = std::function<int(DeviceSession&, LiveDevice&)>;
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const std::function<void(DeviceSession&)>& beforeConnecting,
+             const OnDevice& body);
+int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+             std::ostream& err, const OnDevice& body);
+
+// One line on `err` when values stayed unknown after an upload.
+void noteUnknown(const connection::ReadReport& report, std::ostream& err);
+
+// A progress bar on stderr while reads run, drawn only when stderr is a terminal.
+connection::Progress progressBar(std::ostream& err);
+
+}  // namespace ddhost

@@ -1,0 +1,150 @@
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/errors.h"
+#include "cli/command.h"
+
+namespace ddhost {
+namespace {
+
+std::string executablePath(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self.string();
+  return argv0 ? std::string(argv0) : std::string();
+}
+
+std::vector<std::unique_ptr<Command>> allCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+#define DDHOST_COMMAND(factory) commands.push_back(factory());
+#include "cli/commands.def"
+#undef DDHOST_COMMAND
+  return commands;
+}
+
+// Output that never reached its reader (a full disk, a closed pipe) fails the command.
+int checkOutput(std::ostream& out, std::ostream& err, int code) {
+  errno = 0;
+  out.flush();
+  if (out) return code;
+  const int why = errno;
+  err << "ddhost: cannot write the output" << (why ? std::string(": ") + std::strerror(why) : "")
+      << "\n";
+  return code == kExitOk ? kExitFailure : code;
+}
+
+}  // namespace
+
+ModuleOptions GlobalOptions::moduleOptions() const {
+  ModuleOptions options;
+  if (!module.empty()) options.module = module;
+  options.executablePath = executablePath;
+  return options;
+}
+
+ValueOptions ValueArgs::options() const {
+  ValueOptions options;
+  if (given && given->count() > 0 && file.empty())
+    throw UsageError("--values needs the name of a values file");
+  if (!file.empty()) options.valuesFile = file;
+  options.noDefaults = noDefaults;
+  return options;
+}
+
+void addModuleOption(CLI::App& command, std::string& module) {
+  command.add_option("--module", module,
+                     "Driver module to load (default: the one next to ddhost, else the one the "
+                     "server registry names)");
+}
+
+void addValueOptions(CLI::App& command, ValueArgs& args) {
+  // An optional argument, so that "--values", "--values=" and "--values ''" all reach the same
+  // usage error instead of a file name that is silently empty.
+  args.given = command
+                   .add_option("--values", args.file,
+                               "JSON object of variable name -> number | string | null laid "
+                               "over the current values")
+                   ->expected(0, 1);
+  command.add_flag("--no-defaults", args.noDefaults,
+                   "Start with every variable empty instead of the default device configuration");
+}
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{
+      "Loads the device-description driver module into an in-memory host and shows "
+      "what it describes.",
+      "ddhost"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("ddhost ") + TARN_VERSION);
+  // Inherited by every subcommand defined below: the exit codes under each help, and the
+  // top-level options (--verbose) accepted after the subcommand too.
+  app.footer(kExitCodesHelp);
+  app.fallthrough();
+
+  GlobalOptions global;
+  global.executablePath = executablePath(argc > 0 ? argv[0] : nullptr);
+  addModuleOption(app, global.module);
+  app.add_flag("--verbose", global.verbose,
+               "Show the result code and the source of a failure after its message");
+
+  std::vector<std::unique_ptr<Command>> commands = allCommands();
+  std::vector<std::pair<CLI::App*, Command*>> defined;
+  std::string names;
+  for (const std::unique_ptr<Command>& command : commands) {
+    CLI::App* sub = command->define(app, global);
+    defined.emplace_back(sub, command.get());
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::vector<std::string> extra = app.remaining();
+    if (app.get_subcommands().empty() && !extra.empty() && !extra.front().starts_with("-")) {
+      err << "ddhost: unknown command '" << extra.front() << "'; commands: " << names << "\n";
+      return kExitUsage;
+    }
+    return checkOutput(out, err, app.exit(e, out, err) == 0 ? kExitOk : kExitUsage);
+  }
+
+  int code = kExitUsage;
+  try {
+    for (const auto& [sub, command] : defined)
+      if (*sub) code = command->run(out, err);
+  } catch (const UsageError& e) {
+    err << "ddhost: " << e.what() << "\n";
+    code = kExitUsage;
+  } catch (const std::exception& e) {
+    err << "ddhost: " << failureText(e, global.verbose) << "\n";
+    code = kExitFailure;
+  }
+  return checkOutput(out, err, code);
+}
+
+void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required) {
+  CLI::Option* device = command.add_option(
+      "--device", args.url,
+      "The device: sim (the simulated transmitter in this process, holding the chosen values), "
+      "hart-ip://HOST[:PORT] (TCP) or hart-ip+udp://HOST[:PORT]");
+  if (required) device->required();
+  command.add_option("--address", args.address, "Polling address of the device (0-63)")
+      ->check(CLI::Range(0, 63))
+      ->capture_default_str();
+  command.add_flag("--force", args.force,
+                   "Go on with a device whose manufacturer, type or revision differ from the "
+                   "driver's");
+  command.add_option("--timeout", args.timeout, "Seconds to wait for each reply")
+      ->check(CLI::Range(0.001, 600.0))
+      ->capture_default_str();
+  command
+      .add_option("--retries", args.retries,
+                  "Further attempts after no reply or a communication error")
+      ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+}
+
+}  // namespace ddhost

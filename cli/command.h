@@ -1,0 +1,62 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/live_device.h"
+#include "cli/commands.h"
+
+namespace ddhost {
+
+// Options that every subcommand shares with the top level (`ddhost --module M dump` and
+// `ddhost dump --module M` mean the same).
+struct GlobalOptions {
+  std::string module;
+  std::string executablePath;
+  bool verbose = false;
+
+  ModuleOptions moduleOptions() const;
+};
+
+// The current-value options of the commands that prepare a session.
+struct ValueArgs {
+  std::string file;
+  bool noDefaults = false;
+  CLI::Option* given = nullptr;  // --values, to tell an empty name from none
+
+  // Raises UsageError when --values was given without a file name.
+  ValueOptions options() const;
+};
+
+// One ddhost subcommand: it declares itself and its options on the application, and runs when
+// the parsed command line chose it. A UsageError from run exits 2, any other exception 1.
+class Command {
+ public:
+  virtual ~Command() = default;
+  virtual CLI::App* define(CLI::App& app, GlobalOptions& global) = 0;
+  virtual int run(std::ostream& out, std::ostream& err) = 0;
+};
+
+// The exit codes in words, for the help of every command.
+inline constexpr const char* kExitCodesHelp =
+    "Exit codes: 0 success; 1 the operation failed (a module that cannot be loaded or "
+    "registered, a computation or method run that raised, a device that does not answer or "
+    "refuses, a captured frame that does not decode, output that could not be written); 2 bad "
+    "usage or bad input (an unknown command, option, operation or item name, an unreadable or "
+    "malformed values or faults file, a value the variable cannot take).";
+
+// --device (required for the commands that only work online), --address, --force, --timeout,
+// --retries.
+void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required);
+
+void addModuleOption(CLI::App& command, std::string& module);
+void addValueOptions(CLI::App& command, ValueArgs& args);
+
+// The factories of every subcommand, declared from the list.
+#define DDHOST_COMMAND(factory) std::unique_ptr<Command> factory();
+#include "cli/commands.def"
+#undef DDHOST_COMMAND
+
+}  // namespace ddhost

@@ -1,0 +1,69 @@
+// `ddhost ui`: the device in a browser, served by a small HTTP server over the same host session
+// the terminal commands use.
+
+#include "app/device_session.h"
+#include "app/errors.h"
+#include "app/live_device.h"
+#include "cli/command.h"
+#include "ui/serve.h"
+
+namespace ddhost {
+namespace {
+
+int runUi(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
+          const ui::PageOptions& page, std::ostream& out, std::ostream& err) {
+  return withDevice([&] {
+    const ChosenValues values = chooseValues(valueOptions);
+    DeviceSession session(module, values, err);
+    std::unique_ptr<LiveDevice> live;
+    if (args.given()) {
+      live = std::make_unique<LiveDevice>(session, args, values, err);
+      noteUnknown(live->device().upload(progressBar(err)), err);
+    }
+    return ui::servePage(session, live.get(), args.url, page, out, err);
+  });
+}
+
+class UiCommand : public Command {
+ public:
+  CLI::App* define(CLI::App& app, GlobalOptions& global) override {
+    global_ = &global;
+    CLI::App* command = app.add_subcommand(
+        "ui",
+        "Serve the device as a page for a browser: menus, live values, edits with the "
+        "description's checks, method dialogs and a trend");
+    command->add_option("--port", ui_.port, "Port of the page (0: any free port)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    command
+        ->add_option("--listen", ui_.listen,
+                     "Address to listen on; the page has no authentication, so keep it local")
+        ->capture_default_str();
+    command
+        ->add_option("--interval", ui_.interval,
+                     "Seconds between readings of the dynamic values (default: the host's "
+                     "Dynamic Parameter Refresh setting)")
+        ->check(CLI::Range(0.05, 3600.0));
+    addDeviceOptions(*command, device_, false);
+    addValueOptions(*command, values_);
+    addModuleOption(*command, global.module);
+    return command;
+  }
+  int run(std::ostream& out, std::ostream& err) override {
+    return runUi(global_->moduleOptions(), values_.options(), device_, ui_, out, err);
+  }
+
+ private:
+  GlobalOptions* global_ = nullptr;
+  ValueArgs values_;
+  DeviceArgs device_;
+  ui::PageOptions ui_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeUiCommand() {
+  return std::make_unique<UiCommand>();
+}
+
+}  // namespace ddhost

@@ -1,7 +1,0 @@
-#include <iostream>
-
-#include "tools/commands.h"
-
-int main(int argc, char** argv) {
-  return ddhost::runCommandLine(argc, argv, std::cout, std::cerr);
-}

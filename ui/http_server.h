@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/service.h"
+
+namespace ddhost::ui {
+
+// The page's HTTP server: every request goes to the service; bodies beyond kMaxBody are
+// refused before they are read in full.
+class HttpServer {
+ public:
+  explicit HttpServer(Service& service);
+  ~HttpServer();
+
+  // Binds the address and port (0: any free port); false when it cannot.
+  bool bind(const std::string& address, int port);
+  int port() const { return port_; }
+  // Serves until stop(); call from one thread, stop from any.
+  void run();
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace ddhost::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "ui/service.h"
+
+// What every route of the page's API does with a request: bounded, parsed strictly, and
+// refused with a status and a message when the page may not make it as it stands.
+namespace ddhost::ui {
+
+// A request the page may not make as it stands: answered with the status and the message.
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(int status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+constexpr std::size_t kMaxName = 128;
+constexpr std::size_t kMaxValue = 1024;
+constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxPage = 64;
+
+Response json(int status, const Json& body);
+// The body as a JSON object (400, or 413 above kMaxBody).
+Json parseBody(const Request& request);
+// A string member of at most `max` bytes (400 when absent, not a string or longer).
+std::string textField(const Json& body, const char* key, std::size_t max);
+// A query parameter of at most kMaxName bytes, or `fallback` when absent.
+std::string queryValue(const Request& request, const std::string& key, std::string fallback);
+// The page's language ("lang", one of languages()).
+std::string language(const Request& request);
+// The page's own requests only: a host name that is this machine's when listening on loopback,
+// and for a change, JSON (which a form of another site cannot send) from the page's own origin.
+void refuseForeign(const Request& request, bool loopback);
+
+}  // namespace ddhost::ui
