@@ -73,6 +73,15 @@ if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
   endif()
 endif()
 
+# Every `$ ddhost ...` example of README.md and docs/, run and its output compared.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET ddhost AND Python3_Interpreter_FOUND)
+  add_test(NAME Docs.EveryExampleRuns
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/docs/run_examples.py
+                   --ddhost $<TARGET_FILE:ddhost> --root ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Docs.EveryExampleRuns PROPERTIES TIMEOUT 900)
+endif()
+
 add_test(NAME Build.APackagersOptimisedBuild
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check
