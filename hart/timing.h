@@ -3,8 +3,9 @@
 #include <chrono>
 #include <cstddef>
 
-// The clock of the token-passing data link on an FSK loop. Every time is counted in character
-// times, so that the same rules hold at another bit rate:
+// The clock of HART's token-passing data link on an FSK loop. The counts below are the link's
+// published timers, except the gap our receivers allow, which is our choice; every time is
+// counted in character times, so that the same rules hold at another bit rate:
 //
 // - A character is 11 bits on the wire: a start bit, 8 data bits, odd parity, a stop bit. At
 //   1200 bit/s that is 11 / 1200 s = 9.17 ms.
@@ -14,12 +15,14 @@
 //   apart as its latency timer (16 ms by default); that is still half the link grant time, so a
 //   broken frame is noticed before anyone may take the line.
 // - Slave time-out (STO), 28 character times (257 ms): a slave starts its reply within it after
-//   the end of the request.
+//   the end of the request; both link quiet times are longer, so a master waiting its RT1 for a
+//   reply has given a slave its whole time-out.
 // - Link quiet time (RT1): how long a master hears silence before it sends when it does not know
 //   whose turn it is (after opening the line, after noise or a damaged frame, after a request
 //   nobody answered, after another master's request). 33 character times (302.5 ms) for the
 //   primary master, 41 (376 ms) for the secondary, so that the primary wins when both wait. A
-//   master also gives up waiting for the start of a reply after its RT1.
+//   master also gives up waiting for the start of a reply after its RT1: the host's wait for a
+//   reply on a serial line unless the person names another.
 // - Link grant time (RT2), 8 character times (73 ms): after a reply or burst frame addressed to
 //   a master, the other master may take the line within RT2; the master that was addressed lets
 //   RT2 pass in silence before it sends again.
@@ -43,23 +46,21 @@ inline constexpr std::size_t kDefaultPreambles = 5;
 inline constexpr std::size_t kMinPreambles = 2;
 inline constexpr std::size_t kMaxPreambles = 20;
 
-// The time of `characters` characters at `baud` bit/s, rounded up to whole microseconds.
-constexpr Microseconds characters(unsigned characters, unsigned baud = kDefaultBaud) {
-  const unsigned long long bits = 1000000ULL * kBitsPerCharacter * characters;
+// The time of `count` characters at `baud` bit/s, rounded up to whole microseconds.
+constexpr Microseconds characters(unsigned count, unsigned baud = kDefaultBaud) {
+  const unsigned long long bits = 1000000ULL * kBitsPerCharacter * count;
   return Microseconds(static_cast<long long>((bits + baud - 1) / baud));
 }
 
 // The times of one master at one bit rate.
 struct LinkTimes {
   Microseconds character;
-  Microseconds gap;           // the longest silence inside a frame
-  Microseconds slaveTimeOut;  // STO
-  Microseconds quiet;         // RT1 of this master
-  Microseconds grant;         // RT2
+  Microseconds gap;    // the longest silence inside a frame
+  Microseconds quiet;  // RT1 of this master
+  Microseconds grant;  // RT2
 
   static constexpr LinkTimes of(unsigned baud, bool primaryMaster) {
     return {characters(1, baud), characters(kGapCharacters, baud),
-            characters(kSlaveTimeOutCharacters, baud),
             characters(primaryMaster ? kQuietPrimaryCharacters : kQuietSecondaryCharacters, baud),
             characters(kGrantCharacters, baud)};
   }

@@ -1,6 +1,8 @@
 #include "transport/serial_master.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "hart/timing.h"
 #include "transport/line_listener.h"
@@ -12,14 +14,13 @@ using hart::ErrorCode;
 using hart::timing::LinkTimes;
 
 // What the master heard last on the line, which decides how long the line must stay quiet
-// before it may send.
+// before it may send: the link quiet time, the link grant time, or nothing at all.
 enum class Heard { Nothing, Damaged, OtherRequest, Unanswered, ToUs, ToOther };
-enum class Wait { None, Grant, Quiet };
 
-constexpr std::pair<Heard, Wait> kWaits[] = {
-    {Heard::Nothing, Wait::Quiet},      {Heard::Damaged, Wait::Quiet},
-    {Heard::OtherRequest, Wait::Quiet}, {Heard::Unanswered, Wait::Quiet},
-    {Heard::ToUs, Wait::Grant},         {Heard::ToOther, Wait::None},
+constexpr std::pair<Heard, hart::timing::Microseconds LinkTimes::*> kWaits[] = {
+    {Heard::Nothing, &LinkTimes::quiet},      {Heard::Damaged, &LinkTimes::quiet},
+    {Heard::OtherRequest, &LinkTimes::quiet}, {Heard::Unanswered, &LinkTimes::quiet},
+    {Heard::ToUs, &LinkTimes::grant},         {Heard::ToOther, nullptr},
 };
 
 // Preambles, delimiter, long address, command, byte count, 255 data bytes, check byte.
@@ -55,10 +56,7 @@ struct SerialMaster::State {
 
   Clock::duration quietFor(Heard h) const {
     for (const auto& [what, wait] : kWaits)
-      if (what == h)
-        return wait == Wait::None    ? Clock::duration::zero()
-               : wait == Wait::Grant ? Clock::duration(times.grant)
-                                     : Clock::duration(times.quiet);
+      if (what == h) return wait ? Clock::duration(times.*wait) : Clock::duration::zero();
     return times.quiet;
   }
 

@@ -39,12 +39,15 @@ TEST(SerialUrl, IdentifiesUploadsAndWritesAsInProcess) {
   inProcess.identify();
   const connection::ReadReport expected = inProcess.connected.upload();
 
-  auto line = serial_test::line(2);
+  auto line = serial_test::line(3);
   ASSERT_TRUE(line);
-  simulator::Transmitter device(inProcess.driver, connection_test::defaults(),
+  // A device that asks for more preambles than the five the host starts with.
+  simulator::Transmitter device(inProcess.driver,
+                                Rig::with({{"request_preambles", platform::Variant::i2(7)}}),
                                 connection_test::still());
   transport::SerialServer server(device, line->paths()[1], {});
   ASSERT_TRUE(server.start());
+  serial_test::Tap listener(line->paths()[2]);
 
   const connection::DeviceUrl url =
       connection::parseDeviceUrl("serial:" + line->paths()[0]).value();
@@ -60,6 +63,11 @@ TEST(SerialUrl, IdentifiesUploadsAndWritesAsInProcess) {
       connected.identify(connection_test::driverIdentity());
   EXPECT_EQ(identity.deviceId, 304113u);
   const connection::ReadReport report = connected.upload();
+  for (std::size_t preambles : {5, 5, 7}) {  // command 0, its reply, the first read
+    std::optional<serial_test::Heard> heard = listener.next();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->reception.preambles, preambles);
+  }
   EXPECT_EQ(report.stored, expected.stored);
   EXPECT_EQ(report.unknown, expected.unknown);
 
