@@ -1,6 +1,7 @@
 #include "transport/serial_master.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -99,8 +100,21 @@ struct SerialMaster::State {
     }
   }
 
+  // The reply to `sent`: a reply frame to this master from the device it addressed, to the same
+  // command. A late reply to an earlier request is passed over, as the other master's are.
+  bool answers(const hart::Frame& reply, const std::optional<hart::Frame>& request) const {
+    if (reply.type != hart::FrameType::Reply ||
+        reply.address.primaryMaster != options.primaryMaster)
+      return false;
+    return !request ||
+           (reply.address.sameDevice(request->address) && reply.command == request->command);
+  }
+
   hart::Result<hart::Bytes> awaitReply(const hart::Bytes& sent, Clock::time_point sentAt,
                                        Milliseconds timeout) {
+    hart::Result<hart::Frame> decoded = hart::decodeFrame(sent);
+    const std::optional<hart::Frame> request =
+        decoded ? std::optional<hart::Frame>(std::move(*decoded)) : std::nullopt;
     const Clock::time_point deadline = sentAt + timeout;
     const Clock::time_point latest =
         deadline + hart::timing::characters(kLongestFrame, options.line.baud);
@@ -124,9 +138,7 @@ struct SerialMaster::State {
           if (othersFrame(r)) continue;
           return hart::Error{r.frame.error().code, "the reply: " + r.frame.error().message};
         }
-        if (r.frame->type == hart::FrameType::Reply &&
-            r.frame->address.primaryMaster == options.primaryMaster)
-          return std::move(r.bytes);
+        if (answers(*r.frame, request)) return std::move(r.bytes);
       }
     }
   }

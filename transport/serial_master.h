@@ -34,9 +34,10 @@ Milliseconds standardReplyTimeout(const SerialOptions& options);
 // time after one to us, the link quiet time after its own unanswered request, another master's
 // request, noise, a damaged frame, or when it has heard nothing yet. Then it sends the preambles
 // and the request, keying the modem as the line settings say, and waits `timeout` after the
-// request has left for the start of a reply addressed to it; the reply ends with its byte count.
-// Noise before the preambles, its own request echoed by the modem, and frames to or from the
-// other master are passed over. A character error, a wrong check byte or a reply cut short by a
+// request has left for the start of the reply: to this master, from the device addressed, to the
+// same command; the reply ends with its byte count. Noise before the preambles, its own request
+// echoed by the modem, frames to or from the other master and late replies to earlier requests
+// are passed over. A character error, a wrong check byte or a reply cut short by a
 // gap is the exchange's error (ParityError, FramingError, Overrun, BadCheckByte, ShortFrame), with
 // the bytes heard. One exchange at a time.
 class SerialMaster final : public Transport {

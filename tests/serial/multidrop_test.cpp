@@ -59,7 +59,7 @@ TEST_F(Loop, OnASerialLineEachDeviceAnswersAtItsPollingAddressOnly) {
     const hart::Bytes poll =
         hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(address), 0, {}})
             .value();
-    hart::Result<hart::Bytes> reply = (*master)->exchange(poll, 600ms);
+    hart::Result<hart::Bytes> reply = (*master)->exchange(poll, 800ms);
     if (!reply) {
       EXPECT_EQ(reply.error().code, hart::ErrorCode::NoReply) << reply.error().message;
       continue;

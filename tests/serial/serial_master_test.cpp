@@ -71,12 +71,13 @@ class Line : public ::testing::Test {
   std::unique_ptr<Tap> other;
 };
 
-TEST_F(Line, AReplyInPiecesAfterNoiseAndTheModemsEchoThenTheNextRequestAfterTheGrantTime) {
+TEST_F(Line, AReplyInPiecesAfterWhatIsNotItThenTheNextRequestAfterTheGrantTime) {
   auto m = master();
   auto exchange = std::async(std::launch::async, [&] { return m->exchange(kRequest, 3000ms); });
   request();
   device->write(preambled(kRequest));  // a modem that hears itself
   device->write("13 7E 00 FF 5A");     // noise
+  device->write(preambled(frame(hart::FrameType::Reply, true, 1, {0x00, 0x00})));  // too late
   const hart::Bytes reply = preambled(kReply);
   for (std::size_t at = 0; at < reply.size(); at += 6) {
     if (at > 0) std::this_thread::sleep_for(40ms);
