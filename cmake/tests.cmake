@@ -49,6 +49,10 @@ if(TARGET connection AND TARGET connection_tests)
   target_link_libraries(connection_tests PRIVATE connection ddhost_cli)
 endif()
 
+if(TARGET connection AND TARGET serial_tests)
+  target_link_libraries(serial_tests PRIVATE connection ddhost_lib)
+endif()
+
 if(TARGET configuration AND TARGET configuration_tests)
   target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_cli)
 endif()
