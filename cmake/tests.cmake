@@ -50,7 +50,7 @@ if(TARGET connection AND TARGET connection_tests)
 endif()
 
 if(TARGET connection AND TARGET serial_tests)
-  target_link_libraries(serial_tests PRIVATE connection ddhost_lib)
+  target_link_libraries(serial_tests PRIVATE connection ddhost_cli)
 endif()
 
 if(TARGET configuration AND TARGET configuration_tests)
