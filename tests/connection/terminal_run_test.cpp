@@ -21,7 +21,7 @@ namespace {
 class Terminal {
  public:
   explicit Terminal(const std::vector<std::string>& args)
-      : master_(posix_openpt(O_RDWR | O_NOCTTY)), process_(start(master_, args)) {}
+      : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)), process_(start(master_, args)) {}
   ~Terminal() {
     process_.reset();  // killed, with its session, before its terminal goes
     if (master_ >= 0) close(master_);
