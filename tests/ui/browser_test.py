@@ -101,8 +101,8 @@ def start_ddhost(ddhost, timeout):
 
 
 def stop_ddhost(process):
-    """Asks ddhost to stop, as a terminal's Ctrl-C would; its group is killed after that (all of
-    it when it did not stop within 20 s). The exit code, or None when it had to be killed."""
+    """Asks ddhost to stop (SIGTERM); its group is killed after that, all of it when it did not
+    stop within 20 s. The exit code, or None when it had to be killed."""
     os.kill(process.pid, signal.SIGTERM)
     stopped = ended(process.pid, 20)
     kill_group(process.pid)
