@@ -102,7 +102,7 @@ hart::Result<ConnectedDevice::Raw> ConnectedDevice::exchange(const hostcomm::Com
   hart::Result<hostcomm::Data> request = hostcomm::encode(*layout->request, values);
   if (!request)
     return hart::Error{request.error().code, what(command) + ": " + request.error().message};
-  hart::Address to = hart::Address::polling(options_.pollingAddress);
+  hart::Address to = hart::Address::polling(options_.pollingAddress, options_.primaryMaster);
   if (address_) {
     to = *address_;
   } else if (command.number != 0) {
@@ -173,12 +173,16 @@ const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
     if (!options_.force) throw WrongDeviceError(*mismatch);
     warnings_.push_back(*mismatch);
   }
-  const hart::Result<hart::Address> address = hostcomm::uniqueAddress(host_);
+  const hart::Result<hart::Address> address =
+      hostcomm::uniqueAddress(host_, options_.primaryMaster);
   if (!address)
     throw DeviceError("the device's answer to command 0 lacks its address: " +
                       address.error().message);
   // The device answered at this polling address, so that is its polling address.
   session.setValue("polling_address", Variant::i2(options_.pollingAddress));
+  // On a serial line every request from now on carries the preambles the device asks for.
+  if (const int preambles = number(session, "request_preambles"); preambles > 0)
+    link_.transport().setRequestPreambles(static_cast<std::size_t>(preambles));
   address_ = *address;
   return identity_;
 }

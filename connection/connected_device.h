@@ -31,6 +31,9 @@ struct ConnectOptions {
   // Go on with a device whose manufacturer, device type or device revision differ from the
   // driver's (with a warning).
   bool force = false;
+  // The master bit of every request (a secondary master, such as a handheld, sends 0); the
+  // link must be opened as the same master.
+  bool primaryMaster = true;
   RetryPolicy retry;
 };
 

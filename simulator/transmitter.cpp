@@ -30,6 +30,7 @@ constexpr int kClassDataEntryWarning = 2;
 constexpr const char* kLockVariable = platform::kUnlockCodeVariable;
 constexpr const char* kResetVariable = "manu_reset_device";
 constexpr const char* kModeVariable = "manu_mode";
+constexpr float kMultidropCurrent = 4.0f;
 
 // What the device does with one request: a response code with the reply layout whose data it
 // sends (none: only the two status bytes), or silence.
@@ -120,9 +121,17 @@ struct Transmitter::State {
     return own ? std::optional<hart::Address>(*own) : std::nullopt;
   }
 
+  // The level the loop current is held at: where command 40 put it, else 4 mA on a multi-drop
+  // loop (a polling address other than 0); none while it follows the measured value.
+  std::optional<float> heldLevel() const {
+    if (fixedCurrent) return fixedCurrent;
+    if (number("polling_address") != 0) return kMultidropCurrent;
+    return std::nullopt;
+  }
+
   std::uint8_t deviceStatus() const {
     std::uint8_t s = flags;
-    if (fixedCurrent) s |= status::kLoopCurrentFixed;
+    if (heldLevel()) s |= status::kLoopCurrentFixed;
     if (saturated) s |= status::kLoopCurrentSaturated;
     if (outOfLimits) s |= status::kPrimaryOutOfLimits;
     for (const char* name : {"xmtr_specific_status_0", "xmtr_specific_status_1",
@@ -154,6 +163,14 @@ struct Transmitter::State {
   // --- the measured value ---
 
   void move() {
+    const std::optional<float> held = heldLevel();
+    if (held) {
+      if (!heldCurrent) heldCurrent = get("meas_analog_value");
+      set("meas_analog_value", Variant::r4(*held));
+    } else if (heldCurrent) {
+      set("meas_analog_value", *heldCurrent);
+      heldCurrent.reset();
+    }
     if (!options.moving) return;
     if (!turbidity) turbidity.emplace(number("manu_meas_value_main"), options.seed);
     const double pv = turbidity->at(step++);
@@ -162,9 +179,8 @@ struct Transmitter::State {
         loopCurrent(pv, number("meas_lower_range_value"), number("meas_upper_range_value"),
                     static_cast<int>(number("meas_transfer_function")));
     set("meas_percent_range", Variant::r4(static_cast<float>(loop.percent)));
-    set("meas_analog_value",
-        Variant::r4(fixedCurrent ? *fixedCurrent : static_cast<float>(loop.milliamps)));
-    saturated = !fixedCurrent && loop.saturated;
+    if (!held) set("meas_analog_value", Variant::r4(static_cast<float>(loop.milliamps)));
+    saturated = !held && loop.saturated;
     outOfLimits = pv > number("meas_upper_sensor_limit") || pv < number("meas_lower_sensor_limit");
   }
 
@@ -232,7 +248,7 @@ struct Transmitter::State {
     if (std::isnan(mA)) return Outcome::error(response::kTooSmall);
     if (mA < 3.8) return Outcome::error(response::kTooSmall);
     if (mA > 21.0) return Outcome::error(response::kTooLarge);
-    if (!fixedCurrent) heldCurrent = get("meas_analog_value");
+    if (!heldCurrent) heldCurrent = get("meas_analog_value");
     fixedCurrent = static_cast<float>(mA);
     set("meas_analog_value", Variant::r4(*fixedCurrent));
     return Outcome::reply(response::kSuccess, std::move(*layout), "loop current fixed");
@@ -457,7 +473,41 @@ struct Transmitter::State {
       bytes.back() ^= 0xFF;
       last.note += last.note.empty() ? "check byte corrupted" : "; check byte corrupted";
     }
-    return {std::move(bytes), options.faults.delay};
+    return {std::move(bytes), options.faults.delay, responsePreambles()};
+  }
+
+  std::size_t responsePreambles() const {
+    const double n = number("response_preambles");
+    return n >= 2 && n <= 20 ? static_cast<std::size_t>(n) : 5;
+  }
+
+  // Addressed by what could be read of a damaged request: its polling address in a short frame
+  // (whatever the command byte says), its own long address; never the broadcast address.
+  bool meant(const hart::Frame& heard) {
+    if (!heard.address.isLong) return heard.address.pollingAddress == number("polling_address");
+    const std::optional<hart::Address> own = address();
+    return own && heard.address.sameDevice(*own);
+  }
+
+  transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) {
+    last = Exchange{};
+    last.command = heard.command;
+    if (heard.type != hart::FrameType::Request || !meant(heard)) {
+      last.note = "a damaged frame for another device";
+      return {};
+    }
+    if (restarting > 0) {
+      --restarting;
+      last.note = "restarting";
+      return {};
+    }
+    const std::uint8_t flags = static_cast<std::uint8_t>(hart::comm_error::kSummary | commErrors);
+    last.responseCode = flags;
+    last.note = "communication error: " + hart::describeCommError(flags);
+    hart::Frame reply{
+        hart::FrameType::Reply, heard.address, heard.command, {flags, deviceStatus()}};
+    reply.address.burst = false;
+    return {hart::encodeFrame(reply).value(), transport::Milliseconds(0), responsePreambles()};
   }
 };
 
@@ -480,6 +530,11 @@ Transmitter::~Transmitter() = default;
 transport::Answer Transmitter::answer(hart::ByteSpan request) {
   std::lock_guard lock(state_->mutex);
   return state_->answer(request);
+}
+
+transport::Answer Transmitter::damaged(const hart::Frame& heard, std::uint8_t commErrors) {
+  std::lock_guard lock(state_->mutex);
+  return state_->damaged(heard, commErrors);
 }
 
 Exchange Transmitter::lastExchange() const {

@@ -15,9 +15,10 @@
 #include "transport/transport.h"
 
 // The simulated transmitter: a HART slave of universal revision 5 that holds the device's values
-// and answers every command of the description. Its request and reply layouts are the ones the
-// driver computes, through the reference host and the codec, so host and device cannot disagree
-// on a layout.
+// and answers every command of the description. At a polling address other than 0 it is on a
+// multi-drop loop: its loop current stays at 4 mA and its status says the current is fixed. Its
+// request and reply layouts are the ones the driver computes, through the reference host and the
+// codec, so host and device cannot disagree on a layout.
 namespace simulator {
 
 struct Options {
@@ -54,6 +55,9 @@ class Transmitter final : public transport::Responder {
 
   // One request frame in, the reply frame out (or silence). Safe to call from several threads.
   transport::Answer answer(hart::ByteSpan request) override;
+  // A request heard damaged: the communication-error reply (the flags, then the device status)
+  // when it is addressed to this device by its polling or its long address; silence otherwise.
+  transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) override;
 
   Exchange lastExchange() const;
   platform::Variant value(const std::string& name) const;
