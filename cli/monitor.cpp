@@ -1,9 +1,7 @@
 // `ddhost monitor`: the dynamic variables and the device status, read again and again.
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <ctime>
 #include <limits>
 #include <thread>
@@ -14,33 +12,11 @@
 #include "app/readings.h"
 #include "app/value_text.h"
 #include "cli/command.h"
+#include "cli/interrupt.h"
 #include "connection/connected_device.h"
 
 namespace ddhost {
 namespace {
-
-// Ctrl-C ends the readings after the current one; a signal handler can only set a flag.
-std::atomic<bool> interrupted{false};
-
-extern "C" void onInterrupt(int) {
-  interrupted = true;
-}
-
-// SIGINT ends the monitor instead of the process while this object lives.
-class InterruptScope {
- public:
-  InterruptScope() {
-    interrupted = false;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &saved_);
-  }
-  ~InterruptScope() { sigaction(SIGINT, &saved_, nullptr); }
-
- private:
-  struct sigaction saved_ {};
-};
 
 std::string clock() {
   const std::time_t now = std::time(nullptr);
@@ -114,9 +90,10 @@ int runMonitor(const ModuleOptions& module, const ValueOptions& valueOptions,
       for (const auto& [name, why] : report.unknown)
         err << "ddhost: " << name << ": " << why << "\n";
       if (monitor.count != 0 && n + 1 == monitor.count) break;
-      while (!interrupted && std::chrono::steady_clock::now() - started < interval)
+      while (!InterruptScope::interrupted() &&
+             std::chrono::steady_clock::now() - started < interval)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (interrupted) break;
+      if (InterruptScope::interrupted()) break;
     }
     return kExitOk;
   });

@@ -427,6 +427,7 @@ struct Transmitter::State {
       last.note = "addressed to another device";
       return {};
     }
+    last.addressed = true;
     if (options.faults.silent > 0) {
       --options.faults.silent;
       last.note = "silent (fault)";
@@ -496,6 +497,7 @@ struct Transmitter::State {
       last.note = "a damaged frame for another device";
       return {};
     }
+    last.addressed = true;
     if (restarting > 0) {
       --restarting;
       last.note = "restarting";

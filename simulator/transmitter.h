@@ -40,6 +40,8 @@ struct Exchange {
   int command = -1;                 // -1 when the request was not a readable frame
   std::optional<int> responseCode;  // none when the device stayed silent
   std::string note;                 // why it stayed silent, or what it did besides
+  // The request was meant for this device (it may still have stayed silent, restarting).
+  bool addressed = false;
 };
 
 class Transmitter final : public transport::Responder {

@@ -9,6 +9,15 @@ one scratch directory, so a file one example writes is there for the next. Speci
   $ ddhost serve [OPTIONS] &   starts the simulated transmitter on a free loopback port; the
                                document's hart-ip://127.0.0.1 (port 5094, or the --port it
                                names) reaches it, and its port reads back as the document's.
+  $ ddhost serve --pty [OPTIONS] &
+                               starts it on a line of pseudo-terminals; its announcement is the
+                               example's output, and the taps it names there in the document
+                               (/dev/pts/N) stand for the ones it announces, in order, in every
+                               later command and output.
+  $ ddhost listen [OPTIONS] &  starts the listener in the background and waits until it says it
+                               listens; what it printed until then is the example's output.
+  $ wait                       waits for the background listeners to end; their further output
+                               (what they did not redirect) is the example's output.
   $ echo $?                    the exit code of the command before.
   ...                          alone on a line: any number of lines of output.
 
@@ -28,8 +37,11 @@ from pathlib import Path
 DEFAULT_PORT = 5094
 COMMAND_TIMEOUT = 120  # seconds: an example that hangs fails instead of stopping the suite
 
+PTY_PATH = re.compile(r"/dev/pts/\d+")
+
 MASKS = [
     (re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"), "<timestamp>"),
+    (re.compile(r"\b\d\d:\d\d:\d\d\.\d{3}\b"), "<time>"),
     (re.compile(r"\b\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ"), "<timestamp>"),
     (re.compile(r"\b\d\d:\d\d:\d\d\b"), "<time>"),
 ]
@@ -99,6 +111,8 @@ class Document:
         self.ddhost = str(Path(ddhost).resolve())
         self.scratch = scratch
         self.servers = {}  # document's port -> (process, actual port)
+        self.lines = []  # (process, {document's tap path: actual path}) of each pty line
+        self.jobs = []  # background listeners
         self.last_exit = 0
         self.env = dict(os.environ)
         self.env["PATH"] = str(Path(self.ddhost).parent) + os.pathsep + self.env.get("PATH", "")
@@ -125,7 +139,76 @@ class Document:
             raise RuntimeError("ddhost serve did not announce its port: " + announcement)
         self.servers[port] = (process, int(found.group(1)))
 
+    def start_line(self, arguments, expected):
+        """`ddhost serve --pty ...`; gives its announcement in the document's tap paths."""
+        process = subprocess.Popen(
+            [self.ddhost, "serve", "--quiet", "--pty", *arguments.split()], cwd=self.scratch,
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            start_new_session=True)
+        announcement = process.stdout.readline().rstrip("\n")
+        actual = PTY_PATH.findall(announcement)
+        if not actual:
+            process.kill()
+            raise RuntimeError("ddhost serve --pty did not announce its taps: " + announcement)
+        shown = [path for line in expected for path in PTY_PATH.findall(line)]
+        # Taps the document does not name yet (--update) get names no other line uses.
+        used = {path for _, taps in self.lines for path in taps}
+        number = 1
+        while len(shown) < len(actual):
+            name = "/dev/pts/%d" % number
+            number += 1
+            if name not in used and name not in shown:
+                shown.append(name)
+        taps = dict(zip(shown, actual))
+        for old in [line for line in self.lines if set(line[1]) & set(taps)]:
+            self.lines.remove(old)  # the document starts that line again: the old one goes
+            self.stop(old[0], None)
+        self.lines.append((process, taps))
+        return [self.to_document(announcement)]
+
+    def start_job(self, command):
+        """A listener in the background; gives what it said up to its readiness."""
+        process = subprocess.Popen(
+            ["bash", "-c", self.to_actual(command)], cwd=self.scratch, env=self.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            text=True, start_new_session=True)
+        said = []
+        while True:
+            line = process.stdout.readline()
+            if not line:
+                break
+            said.append(self.to_document(line.rstrip("\n")))
+            if "Ctrl-C ends" in line:
+                break
+        self.jobs.append(process)
+        return said
+
+    def wait_jobs(self):
+        output = []
+        for process in self.jobs:
+            try:
+                rest, _ = process.communicate(timeout=COMMAND_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.stop(process, None)
+                rest = "(did not end within %d s)\n" % COMMAND_TIMEOUT
+            output += [self.to_document(line) for line in rest.splitlines()]
+            self.last_exit = process.returncode
+        self.jobs = []
+        return output
+
+    def pty_paths(self, to_actual):
+        taps = {}
+        for _, line_taps in self.lines:
+            for shown, actual in line_taps.items():
+                if to_actual:
+                    taps[shown] = actual
+                else:
+                    taps[actual] = shown
+        return taps
+
     def to_actual(self, command):
+        taps = self.pty_paths(to_actual=True)
+        command = PTY_PATH.sub(lambda m: taps.get(m.group(0), m.group(0)), command)
         def replace(match):
             port = int(match.group(1)) if match.group(1) else DEFAULT_PORT
             if port not in self.servers:
@@ -134,14 +217,23 @@ class Document:
         return re.sub(r"hart-ip://127\.0\.0\.1(?::(\d+))?(?![\d:])", replace, command)
 
     def to_document(self, text):
+        taps = self.pty_paths(to_actual=False)
+        text = PTY_PATH.sub(lambda m: taps.get(m.group(0), m.group(0)), text)
         for port, (_, actual) in self.servers.items():
             shown = "" if port == DEFAULT_PORT else ":%d" % port
             text = text.replace("hart-ip://127.0.0.1:%d" % actual, "hart-ip://127.0.0.1" + shown)
             text = text.replace("127.0.0.1:%d" % actual, "127.0.0.1:%d" % port)
         return text
 
-    def run(self, command):
+    def run(self, command, expected):
         """What the command prints, as lines."""
+        line = re.fullmatch(r"ddhost serve --pty(.*)&\s*", command)
+        if line:
+            return self.start_line(line.group(1), expected)
+        if re.fullmatch(r"ddhost listen.*&\s*", command):
+            return self.start_job(command.rstrip().rstrip("&"))
+        if command.strip() == "wait":
+            return self.wait_jobs()
         serve = re.fullmatch(r"ddhost serve(.*)&\s*", command)
         if serve:
             self.start_server(serve.group(1))
@@ -175,9 +267,15 @@ class Document:
         process.stdout.close()
 
     def close(self):
+        for process in self.jobs:
+            self.stop(process, None)
+        self.jobs = []
         for server in self.servers.values():
             self.stop(*server)
         self.servers.clear()
+        for process, _ in self.lines:
+            self.stop(process, None)
+        self.lines = []
 
 
 def update(path, results):
@@ -210,7 +308,7 @@ def main():
             document = Document(args.ddhost, scratch)
             try:
                 for example in examples:
-                    actual = document.run(example.command)
+                    actual = document.run(example.command, example.expected)
                     results.append((example, actual))
                     if matches(example.expected, actual):
                         passed += 1
