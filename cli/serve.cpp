@@ -1,6 +1,8 @@
 // `ddhost serve`: the simulated transmitter as a HART-IP server.
 
 #include <asio.hpp>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -45,6 +47,8 @@ class LoggedDevice final : public transport::Responder {
     write(line.str());
     return answer;
   }
+  // Burst frames go out unlogged: one line each would drown the requests.
+  transport::Answer burst() override { return device_.burst(); }
   void write(const std::string& line) {
     if (log_) always(*log_, line);
   }
@@ -65,6 +69,7 @@ struct ServeOptions {
   std::string faults;
   std::uint64_t seed = 1;
   bool quiet = false;
+  double burstPeriod = std::chrono::duration<double>(transport::kDefaultBurstPeriod).count();
 };
 
 int runServe(const ModuleOptions& module, const ValueOptions& values, const ServeOptions& serve,
@@ -86,6 +91,8 @@ int runServe(const ModuleOptions& module, const ValueOptions& values, const Serv
   transport::ServerOptions serverOptions;
   serverOptions.address = serve.listen;
   serverOptions.port = serve.port;
+  serverOptions.burstPeriod =
+      transport::Milliseconds(std::max<long long>(1, std::llround(serve.burstPeriod * 1000)));
   transport::HartIpServer server(logged, serverOptions,
                                  [&](const std::string& line) { logged.write(line); });
   if (hart::Result<hart::Done> started = server.start(); !started) {
@@ -118,6 +125,11 @@ class ServeCommand : public Command {
     command->add_option("--seed", serve_.seed, "Seed of the measured value's curve")
         ->capture_default_str();
     command->add_flag("--quiet", serve_.quiet, "No line per request");
+    command
+        ->add_option("--burst-period", serve_.burstPeriod,
+                     "Seconds between the publish messages of a device in burst mode")
+        ->check(CLI::Range(0.01, 3600.0))
+        ->capture_default_str();
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
