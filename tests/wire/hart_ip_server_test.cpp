@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <asio.hpp>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/default_values.h"
@@ -20,10 +19,9 @@
 #include "hart/status.h"
 #include "hart/subscription.h"
 #include "simulator/transmitter.h"
+#include "tests/support/child_process.h"
 #include "tests/wire/device.h"
 #include "transport/hart_ip_client.h"
-
-extern char** environ;
 
 namespace {
 
@@ -90,7 +88,7 @@ TEST_F(Server, TwoClientsAtOnceOverTcpAndUdp) {
     ASSERT_TRUE(reply) << reply.error().message;
     auto frame = hart::decodeFrame(*reply);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(hart::ByteSpan(frame->data).subspan(2).size(), 12u);
+    ASSERT_EQ(hart::ByteSpan(frame->data).subspan(2).size(), 12u);
     EXPECT_EQ(frame->data[3], 17);  // manufacturer id
   }
   (*tcp)->close();
@@ -395,25 +393,13 @@ TEST_F(Publishing, OurClientSubscribesAndStillMatchesItsReplies) {
 
 // `ddhost serve` itself: it announces its port, serves, and stops cleanly on Ctrl-C.
 TEST(DdhostServe, ServesUntilInterrupted) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  FILE* lines = fdopen(out[0], "r");
-  char line[512] = {};
-  ASSERT_TRUE(fgets(line, sizeof line, lines)) << "ddhost serve printed nothing";
-  const std::string first(line);
-  const std::size_t colon = first.find("127.0.0.1:");
-  ASSERT_NE(colon, std::string::npos) << first;
-  const int port = std::stoi(first.substr(colon + 10));
+  test_support::ChildProcess served({TARN_DDHOST, "serve", "--port", "0", "--quiet"});
+  ASSERT_TRUE(served.started());
+  const std::optional<std::string> first = served.readLine(std::chrono::seconds(60));
+  ASSERT_TRUE(first) << "ddhost serve printed nothing";
+  const std::size_t colon = first->find("127.0.0.1:");
+  ASSERT_NE(colon, std::string::npos) << *first;
+  const int port = std::stoi(first->substr(colon + 10));
 
   transport::HartIpOptions o;
   o.port = static_cast<std::uint16_t>(port);
@@ -421,17 +407,10 @@ TEST(DdhostServe, ServesUntilInterrupted) {
   ASSERT_TRUE(c) << c.error().message;
   auto reply = (*c)->exchange(kPoll, Milliseconds(5000));
   ASSERT_TRUE(reply) << reply.error().message;
-  EXPECT_EQ(hart::decodeFrame(*reply)->data[3], 17);
+  EXPECT_EQ(hart::decodeFrame(*reply)->data.at(3), 17);
 
-  kill(pid, SIGINT);
-  int status = 0;
-  bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_TRUE(fgets(line, sizeof line, lines));
-  EXPECT_STREQ(line, "stopped; every session closed\n");
-  fclose(lines);
+  EXPECT_EQ(served.stop(SIGINT, std::chrono::seconds(20)), 0) << "no clean stop on Ctrl-C";
+  EXPECT_EQ(served.readLine(std::chrono::seconds(5)), "stopped; every session closed\n");
   EXPECT_FALSE((*c)->exchange(kPoll, Milliseconds(500)));
 }
 
