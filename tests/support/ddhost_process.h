@@ -1,144 +1,57 @@
 #pragma once
 
-// ddhost in a process of its own that never outlives the test: it leads a process group of its
-// own that is stopped when the owner goes (Ctrl-C, then a kill), and the kernel kills it when
-// the test process dies first.
+// ddhost in a process of its own that never outlives the test (see ChildProcess), its standard
+// output and standard error read from one pipe.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace ddhost_test {
 
 class DdhostProcess {
  public:
-  using Clock = std::chrono::steady_clock;
+  // `ddhost ARGS...`.
+  explicit DdhostProcess(const std::vector<std::string>& args) : child_(command(args), streams()) {}
 
-  // `ddhost ARGS...`; its standard output and standard error go to one pipe the owner reads.
-  explicit DdhostProcess(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{TARN_DDHOST};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    int out[2] = {-1, -1};
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls until exec: the test process may have threads.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(127);
-      setpgid(0, 0);
-      const int in = open("/dev/null", O_RDONLY);
-      if (in < 0) _exit(127);
-      dup2(in, 0);
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      execv(pointers[0], pointers.data());
-      _exit(127);
-    }
-    if (pid_ > 0) setpgid(pid_, pid_);
-    close(out[1]);
-    out_ = out[0];
-  }
-
-  ~DdhostProcess() {
-    stop();
-    if (out_ >= 0) close(out_);
-  }
-  DdhostProcess(const DdhostProcess&) = delete;
-  DdhostProcess& operator=(const DdhostProcess&) = delete;
-
-  bool started() const { return pid_ > 0; }
+  bool started() const { return child_.started(); }
 
   // The next line it printed, without its newline; nothing at the end of its output or when no
   // line came within `timeout`.
   std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
-    const Clock::time_point until = Clock::now() + timeout;
-    for (;;) {
-      const std::size_t end = buffered_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffered_.substr(0, end);
-        buffered_.erase(0, end + 1);
-        return line;
-      }
-      if (!fill(until)) return std::nullopt;
-    }
+    std::optional<std::string> line = child_.readLine(timeout);
+    if (line && line->ends_with('\n')) line->pop_back();
+    return line;
   }
 
   // Everything it prints until it ends, or until `timeout`.
-  std::string readAll(std::chrono::milliseconds timeout) {
-    const Clock::time_point until = Clock::now() + timeout;
-    while (fill(until)) {
-    }
-    return std::exchange(buffered_, {});
-  }
+  std::string readAll(std::chrono::milliseconds timeout) { return child_.readAll(timeout); }
 
   // Its exit code once it ended on its own within `timeout` (128 + a signal's number).
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const Clock::time_point until = Clock::now() + timeout;
-    while (!code_ && pid_ > 0) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        kill(-pid_, SIGKILL);  // whatever it left in its group
-        break;
-      }
-      if (Clock::now() >= until) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return code_;
-  }
+  std::optional<int> wait(std::chrono::milliseconds timeout) { return child_.exitCode(timeout); }
 
   // Ctrl-C, as a person stops it; killed when it has not ended within 5 s.
-  std::optional<int> stop() {
-    if (pid_ <= 0 || code_) return code_;
-    kill(pid_, SIGINT);
-    if (wait(std::chrono::seconds(5))) return code_;
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    code_ = 128 + SIGKILL;
-    return std::nullopt;
-  }
+  std::optional<int> stop() { return child_.stop(SIGINT, std::chrono::seconds(5)); }
 
  private:
-  bool fill(Clock::time_point until) {
-    if (out_ < 0) return false;
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd ready{out_, POLLIN, 0};
-      const int polled = poll(&ready, 1, static_cast<int>(left));
-      if (polled < 0 && errno == EINTR) continue;
-      if (polled <= 0) return false;
-      char chunk[4096];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      buffered_.append(chunk, static_cast<std::size_t>(n));
-      return true;
-    }
+  static test_support::Streams streams() {
+    test_support::Streams merged;
+    merged.errToOut = true;
+    return merged;
+  }
+  static std::vector<std::string> command(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{TARN_DDHOST};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
   }
 
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::optional<int> code_;
-  std::string buffered_;
+  test_support::ChildProcess child_;
 };
 
 // `ddhost serve --pty` with the options given: the simulated transmitter on a line of
