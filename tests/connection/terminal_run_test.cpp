@@ -65,7 +65,7 @@ class Terminal {
                                                            const std::vector<std::string>& args) {
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return nullptr;
     return std::make_unique<test_support::ChildProcess>(
-        args, test_support::Streams{"", "", ptsname(master)});
+        args, test_support::Streams{.out = "", .err = "", .terminal = ptsname(master)});
   }
 
   int master_ = -1;
