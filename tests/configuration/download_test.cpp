@@ -77,6 +77,8 @@ TEST(ConfigurationDownload, SavedThenDownloadedToAnotherTransmitterLeavesNoDiffe
                                       "manu_relay_PID_nominal_value", "manu_relay_PID_Kp",
                                       "manu_relay_PID_Tn", "manu_relay_PID_Tv",
                                       "manu_relay_PID_charac", "manu_relay_PID_mode"}));
+  // The special mode brought its units with it: they are not written again.
+  EXPECT_EQ(report.heldAlready, (std::vector<std::string>{"unit_manu_mode", "meas_value_units"}));
 
   const std::vector<configuration::Difference> left = configuration::compare(
       replacement.host, file, saved(replacement), false, ddhost::shownWithUnit());
