@@ -73,6 +73,10 @@ if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
   endif()
 endif()
 
+add_test(NAME Setup.RunInstallsOnlyWhatBuildingAndRunningNeed
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check_setup_modes.cmake)
+
 add_test(NAME Build.APackagersOptimisedBuild
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH_DIR=${CMAKE_BINARY_DIR}/optimised-build-check
