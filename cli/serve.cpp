@@ -9,6 +9,7 @@
 #include "app/device_session.h"
 #include "app/driver_source.h"
 #include "app/errors.h"
+#include "app/text_files.h"
 #include "cli/command.h"
 #include "hart/frame.h"
 #include "platform/unlock_code.h"
@@ -19,9 +20,7 @@ namespace ddhost {
 namespace {
 
 simulator::Faults loadFaults(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot read the faults file " + path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = readTextFile(path, "faults file");
   hart::Result<simulator::Faults> faults = simulator::parseFaults(text);
   if (!faults) throw UsageError(path + ": " + faults.error().message);
   return *faults;
@@ -65,6 +64,7 @@ struct ServeOptions {
   std::string faults;
   std::uint64_t seed = 1;
   bool quiet = false;
+  bool force = false;
 };
 
 int runServe(const ModuleOptions& module, const ValueOptions& values, const ServeOptions& serve,
@@ -80,8 +80,9 @@ int runServe(const ModuleOptions& module, const ValueOptions& values, const Serv
   options.unlockCode = platform::deviceUnlockCode();
   if (!serve.faults.empty()) options.faults = loadFaults(serve.faults);
   const ChosenValues chosen = chooseValues(values);
-  LoadedDriver driver = loadDriver(module);
-  simulator::Transmitter device(driver.model, chosen.values.entries(), options);
+  DeviceSession session(module, chosen, err);
+  simulator::Transmitter device(session.session().driver(),
+                                deviceValues(session, chosen, serve.force, err).entries(), options);
   LoggedDevice logged(device, serve.quiet ? nullptr : &out);
   transport::ServerOptions serverOptions;
   serverOptions.address = serve.listen;
@@ -118,6 +119,9 @@ class ServeCommand : public Command {
     command->add_option("--seed", serve_.seed, "Seed of the measured value's curve")
         ->capture_default_str();
     command->add_flag("--quiet", serve_.quiet, "No line per request");
+    command->add_flag("--force", serve_.force,
+                      "Take values the device cannot hold (an enumeration value that is none of "
+                      "its entries) with a warning");
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
