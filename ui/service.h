@@ -118,6 +118,8 @@ class Service {
   std::chrono::milliseconds staticInterval();
   void readDynamicLocked();
   void changed();
+  // How to open a locked device from the page.
+  std::string unlockAdvice();
 
   refhost::Session& session_;
   connection::ConnectedDevice* device_;
