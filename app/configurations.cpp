@@ -22,7 +22,8 @@ configuration::Header configurationHeader(refhost::Session& session,
                                           std::string source) {
   configuration::Header header =
       configuration::headerFor(session, device, driver, toolVersion(), std::move(source));
-  const DeviceNames names = deviceNames(session, device.manufacturerId, device.deviceType);
+  hostcomm::SessionHost host(session);
+  const DeviceNames names = deviceNames(host, driver, device.manufacturerId, device.deviceType);
   header.manufacturer = names.manufacturer;
   header.model = names.model;
   return header;

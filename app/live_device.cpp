@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 #include "app/device_names.h"
 #include "app/errors.h"
@@ -12,32 +13,71 @@
 namespace ddhost {
 namespace {
 
-connection::DeviceUrl parsedUrl(const std::string& text) {
-  hart::Result<connection::DeviceUrl> url = connection::parseDeviceUrl(text);
-  if (!url) throw UsageError(url.error().message);
-  return *url;
-}
+// A link is given at least this long to connect, whatever the wait for each reply.
+constexpr transport::Milliseconds kLeastConnectTime{1000};
+
+constexpr transport::RtsMode kRtsModes[] = {transport::RtsMode::None, transport::RtsMode::Rts,
+                                            transport::RtsMode::RtsInverted};
 
 }  // namespace
+
+std::string rtsModeList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(kRtsModes); ++i)
+    list += std::string(i == 0                          ? ""
+                        : i + 1 == std::size(kRtsModes) ? " or "
+                                                        : ", ") +
+            std::string(transport::rtsModeName(kRtsModes[i]));
+  return list;
+}
+
+connection::DeviceUrl DeviceArgs::parsedUrl() const {
+  hart::Result<connection::DeviceUrl> parsed = connection::parseDeviceUrl(url);
+  if (!parsed) throw UsageError(parsed.error().message);
+  return *parsed;
+}
+
+connection::LinkOptions DeviceArgs::linkOptions() const {
+  const std::optional<transport::RtsMode> keying = transport::parseRtsMode(rts);
+  if (!keying) throw UsageError("--rts takes " + rtsModeList() + ", not \"" + rts + "\"");
+  connection::LinkOptions options;
+  options.primaryMaster = !secondary;
+  options.line.baud = baud;
+  options.line.rts = *keying;
+  return options;
+}
+
+transport::Milliseconds DeviceArgs::replyTimeout(const connection::DeviceUrl& device) const {
+  if (!timeout) return connection::defaultReplyTimeout(device, linkOptions());
+  return transport::Milliseconds(std::max<long long>(1, std::llround(*timeout * 1000)));
+}
+
+std::unique_ptr<connection::DeviceLink> openLink(const DeviceArgs& args,
+                                                 const connection::DeviceLink::Simulated& simulated,
+                                                 std::ostream& err) {
+  const connection::DeviceUrl url = args.parsedUrl();
+  connection::LinkOptions options = args.linkOptions();
+  options.connectTimeout = std::max(args.replyTimeout(url), kLeastConnectTime);
+  auto link = std::make_unique<connection::DeviceLink>(url, simulated, options);
+  for (const std::string& limit : link->limits()) err << "ddhost: warning: " << limit << "\n";
+  return link;
+}
 
 LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
                        std::ostream& err)
     : host_(session.session()) {
-  const connection::DeviceUrl url = parsedUrl(args.url);
-  const auto timeout =
-      transport::Milliseconds(std::max<long long>(1, std::llround(args.timeout * 1000)));
   connection::DeviceLink::Simulated simulated;
   simulated.driver = session.session().driver();
-  if (url.kind == connection::DeviceUrl::Kind::Simulated)
+  if (args.parsedUrl().kind == connection::DeviceUrl::Kind::Simulated)
     simulated.values = deviceValues(session, values, args.force, err).entries();
   simulated.options.unlockCode = platform::deviceUnlockCode();
-  link_ = std::make_unique<connection::DeviceLink>(
-      url, simulated, std::max(timeout, transport::Milliseconds(1000)));
+  link_ = openLink(args, simulated, err);
 
   connection::ConnectOptions options;
   options.pollingAddress = static_cast<std::uint8_t>(args.address);
   options.force = args.force;
-  options.retry.timeout = timeout;
+  options.primaryMaster = !args.secondary;
+  options.retry.timeout = args.replyTimeout(link_->url());
   options.retry.retries = args.retries;
   device_ = std::make_unique<connection::ConnectedDevice>(host_, link_->transport(), options);
   device_->forgetDeviceValues();
@@ -86,15 +126,16 @@ void noteUnknown(const connection::ReadReport& report, std::ostream& err,
       << details << ")\n";
 }
 
-std::string valuesOrigin(refhost::Session& session, const ValueOptions& options, LiveDevice* live) {
-  const platform::Variant tag = session.value("tag");
+std::string valuesOrigin(DeviceSession& session, const ValueOptions& options, LiveDevice* live) {
+  const platform::Variant tag = session.session().value("tag");
   const std::string tagText =
       tag.type() == platform::VarType::String && !tag.asString().empty()
           ? "tag \"" + tag.asString().substr(0, tag.asString().find_last_not_of(' ') + 1) + "\""
           : "no tag";
   if (live)
     return live->url().text() + ", " +
-           deviceNames(session, live->device().identity().manufacturerId,
+           deviceNames(live->host(), connection::driverIdentity(session.information()),
+                       live->device().identity().manufacturerId,
                        live->device().identity().deviceType)
                .text() +
            ", " + tagText;

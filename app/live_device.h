@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "app/device_session.h"
 #include "connection/connected_device.h"
 #include "connection/device_link.h"
+#include "hart/timing.h"
 #include "hostcomm/session_host.h"
 
 namespace ddhost {
@@ -17,11 +19,33 @@ struct DeviceArgs {
   std::string url;
   int address = 0;
   bool force = false;
-  double timeout = 2.0;  // seconds per request
+  // Seconds per request; none: the link's own wait (defaultReplyTimeout).
+  std::optional<double> timeout;
   int retries = 3;
+  // A serial line's bit rate and modem keying ("none", "rts", "rts-inverted"), and whether the
+  // host is the secondary master there (and in a HART-IP session).
+  unsigned baud = hart::timing::kDefaultBaud;
+  std::string rts = "none";
+  bool secondary = false;
 
   bool given() const { return !url.empty(); }
+  // The device URL; UsageError when it is malformed.
+  connection::DeviceUrl parsedUrl() const;
+  // UsageError for an unknown keying.
+  connection::LinkOptions linkOptions() const;
+  // --timeout, else the link's own wait for a reply.
+  transport::Milliseconds replyTimeout(const connection::DeviceUrl& url) const;
 };
+
+// The modem keyings --rts takes: "none, rts or rts-inverted".
+std::string rtsModeList();
+
+// The link to the device the arguments name, its limits written to `err` as warnings. For
+// "sim", the simulated transmitter holds `simulated`'s values. Raises UsageError or
+// connection::DeviceError as LiveDevice does.
+std::unique_ptr<connection::DeviceLink> openLink(const DeviceArgs& args,
+                                                 const connection::DeviceLink::Simulated& simulated,
+                                                 std::ostream& err);
 
 // The host of a DeviceSession connected to the device: the link, the codec's host and the
 // connected device, identified. Every readable variable starts empty, so that what the host
@@ -38,6 +62,7 @@ class LiveDevice {
   connection::ConnectedDevice& device() { return *device_; }
   hostcomm::SessionHost& host() { return host_; }
   const connection::DeviceUrl& url() const { return link_->url(); }
+  connection::DeviceLink& link() { return *link_; }
 
  private:
   hostcomm::SessionHost host_;
@@ -68,7 +93,7 @@ void noteUnknown(const connection::ReadReport& report, std::ostream& err,
 // connected to a device (tag "TURB-101")", "values.json laid over the built-in example device,
 // not connected to a device", or "hart-ip://127.0.0.1, Veltmark Quorvane ZTR2X3, tag
 // "TURB-101"" for the connected device (`live`).
-std::string valuesOrigin(refhost::Session& session, const ValueOptions& options, LiveDevice* live);
+std::string valuesOrigin(DeviceSession& session, const ValueOptions& options, LiveDevice* live);
 
 // A progress bar on stderr while reads run, drawn only when stderr is a terminal.
 connection::Progress progressBar(std::ostream& err);

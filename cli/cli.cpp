@@ -129,7 +129,8 @@ void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required) {
   CLI::Option* device = command.add_option(
       "--device", args.url,
       "The device: sim (the simulated transmitter in this process, holding the chosen values), "
-      "hart-ip://HOST[:PORT] (TCP) or hart-ip+udp://HOST[:PORT]");
+      "hart-ip://HOST[:PORT] (TCP), hart-ip+udp://HOST[:PORT], or serial:PATH (a HART modem's "
+      "serial port)");
   if (required) device->required();
   command.add_option("--address", args.address, "Polling address of the device (0-63)")
       ->check(CLI::Range(0, 63))
@@ -137,13 +138,40 @@ void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required) {
   command.add_flag("--force", args.force,
                    "Go on with a device whose manufacturer, type or revision differ from the "
                    "driver's");
-  command.add_option("--timeout", args.timeout, "Seconds to wait for each reply")
-      ->check(CLI::Range(0.001, 600.0))
-      ->capture_default_str();
+  addLinkOptions(command, args);
+}
+
+void addLinkOptions(CLI::App& command, DeviceArgs& args) {
+  command
+      .add_option("--timeout", args.timeout,
+                  "Seconds to wait for each reply (default: 2, on a serial line the master's "
+                  "link quiet time at the line's rate)")
+      ->check(CLI::Range(0.001, 600.0));
   command
       .add_option("--retries", args.retries,
                   "Further attempts after no reply or a communication error")
       ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+  addLineOptions(command, args, true);
+  command.add_flag("--secondary", args.secondary,
+                   "Talk as the secondary master (a handheld's role), leaving the primary "
+                   "master's turns to it");
+}
+
+void addLineOptions(CLI::App& command, DeviceArgs& args, bool keyed) {
+  command.add_option("--baud", args.baud, "A serial line's bit rate")
+      ->check(CLI::Range(50U, 4000000U))
+      ->capture_default_str();
+  if (!keyed) return;
+  command
+      .add_option("--rts", args.rts,
+                  "How a serial line's modem is keyed to send: " + rtsModeList() +
+                      " (none: it keys itself; rts: RTS raised while sending)")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return transport::parseRtsMode(text) ? std::string() : rtsModeList() + ", not " + text;
+          },
+          "KEYING"))
       ->capture_default_str();
 }
 

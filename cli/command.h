@@ -47,9 +47,13 @@ inline constexpr const char* kExitCodesHelp =
     "usage or bad input (an unknown command, option, operation or item name, an unreadable or "
     "malformed values or faults file, a value the variable cannot take).";
 
-// --device (required for the commands that only work online), --address, --force, --timeout,
-// --retries.
+// --device (required for the commands that only work online), --address, --force and the link
+// options.
 void addDeviceOptions(CLI::App& command, DeviceArgs& args, bool required);
+// How the link works: --timeout, --retries, the line options, --rts, --secondary.
+void addLinkOptions(CLI::App& command, DeviceArgs& args);
+// A serial line's --baud and, for a party that sends (`keyed`), --rts.
+void addLineOptions(CLI::App& command, DeviceArgs& args, bool keyed);
 
 void addModuleOption(CLI::App& command, std::string& module);
 void addValueOptions(CLI::App& command, ValueArgs& args);

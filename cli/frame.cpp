@@ -1,18 +1,14 @@
 #include "cli/frame.h"
 
 #include <cctype>
-#include <cstdio>
-#include <iomanip>
-#include <sstream>
+#include <vector>
 
-#include "app/describe.h"
 #include "app/device_session.h"
 #include "app/errors.h"
+#include "app/frame_fields.h"
 #include "app/item_names.h"
 #include "cli/command.h"
 #include "hart/frame.h"
-#include "hart/status.h"
-#include "host/variable.h"
 #include "hostcomm/address.h"
 #include "hostcomm/codec.h"
 #include "hostcomm/session_host.h"
@@ -20,109 +16,9 @@
 namespace ddhost {
 namespace {
 
-const char* frameTypeText(hart::FrameType type) {
-  switch (type) {
-    case hart::FrameType::Request:
-      return "request";
-    case hart::FrameType::Reply:
-      return "reply";
-    case hart::FrameType::Burst:
-      return "burst";
-  }
-  return "frame";
+void printFields(std::ostream& out, const std::vector<FrameField>& fields) {
+  for (const FrameField& field : fields) printField(out, field);
 }
-
-std::string addressText(const hart::Address& a) {
-  std::string out = a.primaryMaster ? "primary master" : "secondary master";
-  if (a.burst) out += ", burst mode";
-  if (!a.isLong) return out + ", polling address " + std::to_string(a.pollingAddress);
-  return out + ", manufacturer id " + std::to_string(a.manufacturerId) + " (low 6 bits), " +
-         "device type " + std::to_string(a.deviceType) + ", device id " +
-         std::to_string(a.deviceId);
-}
-
-std::string valueText(const platform::Variant& value) {
-  switch (value.type()) {
-    case platform::VarType::String:
-      return refhost::quoted(value.asString());
-    case platform::VarType::R4:
-    case platform::VarType::R8: {
-      std::ostringstream s;
-      s << std::setprecision(9) << value.toDouble();
-      return s.str();
-    }
-    default:
-      return value.isNumeric() ? std::to_string(static_cast<long long>(value.toDouble()))
-                               : value.describe();
-  }
-}
-
-class Printer {
- public:
-  Printer(std::ostream& out, hostcomm::SessionHost& host) : out_(out), host_(host) {}
-
-  void line(const std::string& label, hart::ByteSpan bytes, const std::string& meaning) {
-    const std::string hex = hart::toHex(bytes);
-    if (meaning.empty()) {
-      out_ << "  " << std::left << std::setw(14) << label << hex << "\n";
-      return;
-    }
-    out_ << "  " << std::left << std::setw(14) << label << std::setw(30) << hex
-         << (hex.size() >= 30 ? " " : "") << meaning << "\n";
-  }
-
-  // One line per item; items sharing masked bytes show the bytes once.
-  void data(const hostcomm::Data& data, bool reply) {
-    std::size_t lastOffset = SIZE_MAX;
-    for (const hostcomm::ItemValue& entry : data.items) {
-      const std::string range = entry.width > 1 ? std::to_string(entry.offset) + "-" +
-                                                      std::to_string(entry.offset + entry.width - 1)
-                                                : std::to_string(entry.offset);
-      const bool shared = entry.offset == lastOffset;
-      lastOffset = entry.offset;
-      hart::ByteSpan bytes =
-          shared ? hart::ByteSpan() : hart::ByteSpan(data.bytes).subspan(entry.offset, entry.width);
-      line(shared ? "" : "data " + range, bytes, itemText(entry, reply));
-    }
-  }
-
- private:
-  std::string itemText(const hostcomm::ItemValue& entry, bool reply) {
-    const hostcomm::Item& item = entry.item;
-    std::string out = item.label();
-    if (item.mask) {
-      char mask[24];
-      std::snprintf(mask, sizeof mask, " (mask %02X)", item.mask);
-      out += mask;
-    }
-    if (item.info && item.index)
-      out += " [INFO, INDEX]";
-    else if (item.info)
-      out += " [INFO]";
-    else if (item.index)
-      out += " [INDEX]";
-    if (item.isConstant) return out;
-    out += " = " + valueText(entry.value);
-    const std::string meaning = meaningOf(item, entry.value, reply);
-    if (!meaning.empty()) out += " (" + meaning + ")";
-    return out;
-  }
-
-  std::string meaningOf(const hostcomm::Item& item, const platform::Variant& value, bool reply) {
-    if (!value.isNumeric()) return {};
-    const auto number = static_cast<std::int32_t>(value.toDouble());
-    if (reply && item.variable == "device_status")
-      return hart::describeDeviceStatus(static_cast<std::uint8_t>(number));
-    if (item.hostKind != 4) return {};  // enumerations only
-    host::Ref<host::IVariable> variable =
-        host_.session().object<host::IVariable>(item.variable, host::ItemKind::Variable);
-    host::Ref<host::IEnumValue> entry = variable ? variable->Type()->EnumValue(number) : nullptr;
-    return entry ? defaultLanguage(entry->Description()) : std::string();
-  }
-
-  std::ostream& out_;
-  hostcomm::SessionHost& host_;
-};
 
 hart::Address addressFor(const FrameOptions& options, const hostcomm::CommandInfo& command,
                          hostcomm::SessionHost& host) {
@@ -132,18 +28,6 @@ hart::Address addressFor(const FrameOptions& options, const hostcomm::CommandInf
   hart::Result<hart::Address> address = hostcomm::uniqueAddress(host);
   if (!address) throw UsageError(address.error().message + "; give --address N for a short frame");
   return *address;
-}
-
-void printFrame(Printer& print, const hart::Frame& frame, const hart::Bytes& bytes) {
-  const std::size_t addressEnd = 1 + frame.address.size();
-  const hart::ByteSpan all(bytes);
-  print.line("delimiter", all.subspan(0, 1),
-             std::string(frameTypeText(frame.type)) +
-                 (frame.address.isLong ? ", long address" : ", short address"));
-  print.line("address", all.subspan(1, frame.address.size()), addressText(frame.address));
-  print.line("command", all.subspan(addressEnd, 1), std::to_string(frame.command));
-  print.line("byte count", all.subspan(addressEnd + 1, 1),
-             std::to_string(frame.data.size()) + " data bytes");
 }
 
 }  // namespace
@@ -166,7 +50,6 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
   for (const std::string& message : device.session().errors())
     err << "ddhost: warning: " << message << "\n";
 
-  Printer print(out, host);
   const hart::Result<hostcomm::Data> request = hostcomm::encode(*layout->request, host);
   const std::string title = command->name + ": command " + std::to_string(command->number) +
                             ", transaction " + std::to_string(layout->transaction);
@@ -177,9 +60,9 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
                             static_cast<std::uint8_t>(command->number), request->bytes};
     const hart::Bytes bytes = hart::encodeFrame(frame).value();
     out << title << ", request\n  " << hart::toHex(bytes) << "\n";
-    printFrame(print, frame, bytes);
-    print.data(*request, false);
-    print.line("check byte", hart::ByteSpan(bytes).last(1), "");
+    printFields(out, headerFields(frame, bytes));
+    printFields(out, dataFields(*request, false, host));
+    printField(out, {"check byte", {bytes.back()}, ""});
     return kExitOk;
   }
 
@@ -194,37 +77,21 @@ int runFrame(const ModuleOptions& module, const ValueOptions& values, const Fram
   while (start < bytes->size() && (*bytes)[start] == 0xFF) ++start;
   const hart::Bytes unframed(bytes->begin() + static_cast<std::ptrdiff_t>(start), bytes->end());
   out << title << ", " << frameTypeText(frame->type) << "\n  " << hart::toHex(unframed) << "\n";
-  printFrame(print, *frame, unframed);
+  printFields(out, headerFields(*frame, unframed));
   if (frame->command != command->number) {
     err << "ddhost: the frame carries command " << int{frame->command} << ", not "
         << command->number << "\n";
     return kExitFailure;
   }
-  if (frame->type == hart::FrameType::Request) {
-    hart::Result<hostcomm::Data> data = hostcomm::decode(*layout->request, frame->data);
-    if (!data) {
-      err << "ddhost: " << data.error().message << "\n";
-      return kExitFailure;
-    }
-    print.data(*data, false);
-  } else {
-    hart::Result<hostcomm::Reply> reply =
-        hostcomm::decodeReply(*layout, frame->data, request ? *request : hostcomm::Data{});
-    if (!reply) {
-      err << "ddhost: " << reply.error().message << "\n";
-      return kExitFailure;
-    }
-    if (reply->status.commError()) {
-      print.line("status", hart::ByteSpan(frame->data).first(2),
-                 "communication error: " + hart::describeCommError(reply->status.responseCode));
-    } else {
-      const std::string text = host.responseText(*command, reply->status.responseCode);
-      print.data(reply->data, true);
-      out << "  response: " << int{reply->status.responseCode} << " "
-          << (text.empty() ? hart::describeResponseCode(reply->status.responseCode) : text) << "\n";
-    }
+  hart::Result<DecodedData> data =
+      decodeData(*frame, *layout, request ? *request : hostcomm::Data{}, host, *command);
+  if (!data) {
+    err << "ddhost: " << data.error().message << "\n";
+    return kExitFailure;
   }
-  print.line("check byte", hart::ByteSpan(unframed).last(1), "");
+  printFields(out, data->fields);
+  if (data->responseCode) out << "  response: " << data->response << "\n";
+  printField(out, {"check byte", {unframed.back()}, ""});
   return kExitOk;
 }
 

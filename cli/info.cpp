@@ -111,8 +111,8 @@ Json describedDevice(const std::string& modulePath) {
   const std::optional<connection::DriverIdentity> driver =
       connection::driverIdentityFromName(session.information()->ServerName());
   if (!driver) return nullptr;
-  const DeviceNames names =
-      deviceNames(session.session(), driver->manufacturerId, driver->deviceType);
+  hostcomm::SessionHost host(session.session());
+  const DeviceNames names = deviceNames(host, *driver, driver->manufacturerId, driver->deviceType);
   return {{"manufacturer", names.manufacturer},        {"model", names.model},
           {"manufacturer_id", driver->manufacturerId}, {"device_type", driver->deviceType},
           {"device_revision", driver->deviceRevision}, {"dd_revision", driver->ddRevision}};

@@ -177,8 +177,7 @@ int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const
             bool names, std::ostream& out, std::ostream& err) {
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
-  return writeMenu(device.session(), valuesOrigin(device.session(), valueOptions, nullptr), menu,
-                   names, out);
+  return writeMenu(device.session(), valuesOrigin(device, valueOptions, nullptr), menu, names, out);
 }
 
 namespace {
@@ -189,8 +188,7 @@ int runMenuOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
                   std::ostream& err) {
   return onDevice(module, valueOptions, args, err, [&](DeviceSession& device, LiveDevice& live) {
     noteUnknown(live.device().upload(progressBar(err)), err);
-    return writeMenu(device.session(), valuesOrigin(device.session(), valueOptions, &live), menu,
-                     names, out);
+    return writeMenu(device.session(), valuesOrigin(device, valueOptions, &live), menu, names, out);
   });
 }
 

@@ -161,8 +161,9 @@ int runUpload(const ModuleOptions& module, const ValueOptions& valueOptions, con
       return kExitOk;
     }
     out << "uploaded " << report.stored.size() << " values from " << live->url().text() << ", "
-        << namedDevice(session.session(), live->device().identity()) << ", in "
-        << report.transactions << " transactions\n";
+        << namedDevice(live->host(), connection::driverIdentity(session.information()),
+                       live->device().identity())
+        << ", in " << report.transactions << " transactions\n";
     if (!report.unknown.empty()) {
       out << report.unknown.size() << " stayed unknown:\n";
       for (const auto& [name, why] : report.unknown) out << "  " << name << ": " << why << "\n";

@@ -9,3 +9,8 @@ if(TARGET TARNQLX_D11950204)
   target_compile_definitions(driver_bench PRIVATE
     TARN_DRIVER_MODULE="$<TARGET_FILE:TARNQLX_D11950204>")
 endif()
+# The serial-line upload runs `ddhost serve --pty` beside it.
+if(TARGET ddhost)
+  add_dependencies(driver_bench ddhost)
+  target_compile_definitions(driver_bench PRIVATE TARN_DDHOST="$<TARGET_FILE:ddhost>")
+endif()

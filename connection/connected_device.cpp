@@ -65,12 +65,6 @@ struct ConnectedDevice::Reading {
   std::map<std::string, std::string> reasons;  // why a variable did not come back
 };
 
-struct ConnectedDevice::Raw {
-  hostcomm::TransactionLayout layout;
-  hostcomm::Data request;
-  hart::Frame reply;
-};
-
 std::string Sent::response() const {
   return std::to_string(responseCode()) + (responseText.empty() ? "" : " " + responseText);
 }
@@ -104,7 +98,7 @@ hart::Result<ConnectedDevice::Raw> ConnectedDevice::exchange(const hostcomm::Com
   hart::Result<hostcomm::Data> request = hostcomm::encode(*layout->request, values);
   if (!request)
     return hart::Error{request.error().code, what(command) + ": " + request.error().message};
-  hart::Address to = hart::Address::polling(options_.pollingAddress);
+  hart::Address to = hart::Address::polling(options_.pollingAddress, options_.primaryMaster);
   if (address_) {
     to = *address_;
   } else if (command.number != 0) {
@@ -116,6 +110,7 @@ hart::Result<ConnectedDevice::Raw> ConnectedDevice::exchange(const hostcomm::Com
   ++requests_;
   hart::Result<hart::Frame> reply = link_.transact(frame, what(command));
   if (!reply) return reply.error();
+  noteBurstMode(reply->address.burst);
   return Raw{std::move(*layout), std::move(*request), std::move(*reply)};
 }
 
@@ -175,18 +170,24 @@ const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
     if (!options_.force) throw WrongDeviceError(*mismatch);
     warnings_.push_back(*mismatch);
   }
-  const hart::Result<hart::Address> address = hostcomm::uniqueAddress(host_);
+  const hart::Result<hart::Address> address =
+      hostcomm::uniqueAddress(host_, options_.primaryMaster);
   if (!address)
     throw DeviceError("the device's answer to command 0 lacks its address: " +
                       address.error().message);
   // The device answered at this polling address, so that is its polling address.
   session.setValue("polling_address", Variant::i2(options_.pollingAddress));
+  // On a serial line every request from now on carries the preambles the device asks for.
+  if (const int preambles = number(session, "request_preambles"); preambles > 0)
+    link_.transport().setRequestPreambles(static_cast<std::size_t>(preambles));
   address_ = *address;
   return identity_;
 }
 
 void ConnectedDevice::forgetDeviceValues() {
   for (const std::string& name : planner().readable()) host_.session().setValue(name, Variant());
+  for (const char* name : {kBurstModeVariable, kBurstCommandVariable})
+    host_.session().setValue(name, Variant());
   fresh_.clear();
 }
 
@@ -315,8 +316,12 @@ ReadReport ConnectedDevice::execute(const ReadPlan& plan, const Progress& progre
     report.unknown.emplace_back(
         name, reason != reasons.end() ? reason->second : "no planned read brought it");
   }
-  for (const std::string& name : plan.unreadable)
-    report.unknown.emplace_back(name, "no read command of the description brings it");
+  for (const std::string& name : plan.unreadable) {
+    if (std::optional<std::string> why = untold(name))
+      report.unknown.emplace_back(name, *why);
+    else
+      stored.push_back(name);
+  }
   report.stored = std::move(stored);
   return report;
 }

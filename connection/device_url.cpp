@@ -7,7 +7,9 @@
 namespace connection {
 namespace {
 
-constexpr std::string_view kAccepted = "sim, hart-ip://HOST[:PORT] or hart-ip+udp://HOST[:PORT]";
+constexpr std::string_view kAccepted =
+    "sim, hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT] or serial:PATH";
+constexpr std::string_view kSerial = "serial:";
 
 hart::Error bad(std::string_view text, const std::string& why) {
   return hart::Error{hart::ErrorCode::Unavailable, "device '" + std::string(text) + "': " + why +
@@ -18,6 +20,7 @@ hart::Error bad(std::string_view text, const std::string& why) {
 
 std::string DeviceUrl::text() const {
   if (kind == Kind::Simulated) return "sim";
+  if (kind == Kind::Serial) return std::string(kSerial) + path;
   const bool v6 = host.find(':') != std::string::npos;
   return std::string(kind == Kind::HartIpUdp ? "hart-ip+udp://" : "hart-ip://") +
          (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
@@ -25,6 +28,11 @@ std::string DeviceUrl::text() const {
 
 hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
   if (text == "sim") return DeviceUrl{};
+  if (text.starts_with(kSerial)) {
+    DeviceUrl url{DeviceUrl::Kind::Serial, {}, 0, std::string(text.substr(kSerial.size()))};
+    if (url.path.empty()) return bad(text, "no serial port after 'serial:'");
+    return url;
+  }
   struct Scheme {
     std::string_view prefix;
     DeviceUrl::Kind kind;
@@ -35,7 +43,7 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
     if (!text.starts_with(scheme.prefix)) continue;
     std::string_view rest = text.substr(scheme.prefix.size());
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
-    DeviceUrl url{scheme.kind, {}, hart::ip::kDefaultPort};
+    DeviceUrl url{scheme.kind, {}, hart::ip::kDefaultPort, {}};
     std::string_view port;
     if (rest.starts_with("[")) {
       const std::size_t close = rest.find(']');

@@ -7,6 +7,19 @@
 namespace connection {
 namespace {
 
+// What a transport reports of a reply it heard damaged: tried again like a missing reply.
+constexpr hart::ErrorCode kDamagedReplies[] = {
+    hart::ErrorCode::ParityError, hart::ErrorCode::FramingError,
+    hart::ErrorCode::Overrun,     hart::ErrorCode::BadCheckByte,
+    hart::ErrorCode::ShortFrame,  hart::ErrorCode::ByteCountMismatch,
+};
+
+bool damaged(hart::ErrorCode code) {
+  for (hart::ErrorCode c : kDamagedReplies)
+    if (c == code) return true;
+  return false;
+}
+
 std::string attemptsText(int n) {
   return std::to_string(n) + (n == 1 ? " attempt" : " attempts");
 }
@@ -25,11 +38,16 @@ hart::Result<hart::Frame> Link::transact(const hart::Frame& request, const std::
     hart::Result<hart::Bytes> answer = transport_.exchange(*bytes, policy_.timeout);
     if (!answer) {
       const hart::Error& error = answer.error();
-      if (error.code != hart::ErrorCode::NoReply)
+      if (damaged(error.code)) {
+        ++last_.garbled;
+        problem = "unreadable reply (" + error.message + ")";
+      } else if (error.code == hart::ErrorCode::NoReply) {
+        ++last_.noReply;
+        problem = "no reply (" + error.message + ")";
+      } else {
         return hart::Error{hart::ErrorCode::ConnectionLost,
                            what + ": the connection to the device is lost (" + error.message + ")"};
-      ++last_.noReply;
-      problem = "no reply (" + error.message + ")";
+      }
     } else if (hart::Result<hart::Frame> frame = hart::decodeFrame(*answer); !frame) {
       ++last_.garbled;
       problem = "unreadable reply (" + frame.error().message + ")";

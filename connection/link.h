@@ -14,7 +14,8 @@ namespace connection {
 struct RetryPolicy {
   transport::Milliseconds timeout{2000};  // for each attempt
   // Further attempts after no reply, a reply that is not a readable frame answering the
-  // request, or a reply that flags a communication error.
+  // request (a serial line's character errors and frames cut short among them), or a reply that
+  // flags a communication error.
   int retries = 3;
   // Further attempts after "busy" (response code 32), each after busyDelay.
   int busyRetries = 5;
@@ -25,7 +26,7 @@ struct RetryPolicy {
 struct AttemptLog {
   int attempts = 0;
   int noReply = 0;
-  int garbled = 0;     // unreadable frames and replies that answer another request
+  int garbled = 0;     // unreadable or damaged frames, and replies that answer another request
   int commErrors = 0;  // replies that flag a communication error
   int busy = 0;
   std::uint8_t commStatus = 0;  // the last communication-status byte a reply flagged
@@ -45,6 +46,7 @@ class Link {
   hart::Result<hart::Frame> transact(const hart::Frame& request, const std::string& what);
 
   const RetryPolicy& policy() const { return policy_; }
+  transport::Transport& transport() { return transport_; }
   const AttemptLog& lastAttempts() const { return last_; }
   // Request frames put on the wire so far, retries included.
   std::size_t framesSent() const { return sent_; }

@@ -51,6 +51,22 @@ std::uint8_t delimiterOf(FrameType type, bool longAddress) {
                                    static_cast<std::uint8_t>(type));
 }
 
+std::optional<FrameType> delimiterType(std::uint8_t delimiter) {
+  if (delimiter & (kExpansionBits | kPhysicalLayerBits)) return std::nullopt;
+  switch (delimiter & kFrameTypeBits) {
+    case static_cast<std::uint8_t>(FrameType::Burst):
+    case static_cast<std::uint8_t>(FrameType::Request):
+    case static_cast<std::uint8_t>(FrameType::Reply):
+      return static_cast<FrameType>(delimiter & kFrameTypeBits);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool hasLongAddress(std::uint8_t delimiter) {
+  return (delimiter & kLongAddressBit) != 0;
+}
+
 std::uint8_t checkByte(ByteSpan bytes) {
   std::uint8_t x = 0;
   for (std::uint8_t b : bytes) x ^= b;
@@ -64,6 +80,22 @@ Bytes encodeAddress(const Address& address) {
   Bytes out{static_cast<std::uint8_t>(bits | (address.manufacturerId & 0x3F)), address.deviceType};
   appendUnsigned(out, address.deviceId & 0xFFFFFF, 3);
   return out;
+}
+
+Address decodeAddress(ByteSpan bytes, bool isLong) {
+  Address address;
+  const std::uint8_t first = bytes[0];
+  address.isLong = isLong;
+  address.primaryMaster = (first & kMasterBit) != 0;
+  address.burst = (first & kBurstBit) != 0;
+  if (isLong) {
+    address.manufacturerId = first & 0x3F;
+    address.deviceType = bytes[1];
+    address.deviceId = readUnsigned(bytes.subspan(2, 3));
+  } else {
+    address.pollingAddress = first & 0x3F;
+  }
+  return address;
 }
 
 Result<Bytes> encodeFrame(const Frame& frame, std::size_t preambles) {
@@ -92,30 +124,18 @@ Result<Frame> decodeFrame(ByteSpan bytes) {
     return Error{ErrorCode::ExpansionBytes,
                  "the delimiter " + toHex(bytes.subspan(start, 1)) +
                      " announces expansion bytes, which this host does not speak"};
-  const std::uint8_t type = delimiter & kFrameTypeBits;
-  if ((delimiter & kPhysicalLayerBits) || (type != static_cast<std::uint8_t>(FrameType::Burst) &&
-                                           type != static_cast<std::uint8_t>(FrameType::Request) &&
-                                           type != static_cast<std::uint8_t>(FrameType::Reply)))
+  const std::optional<FrameType> type = delimiterType(delimiter);
+  if (!type)
     return Error{ErrorCode::WrongDelimiter,
                  "the delimiter " + toHex(bytes.subspan(start, 1)) +
                      " is none of request (02/82), reply (06/86) or burst (01/81)"};
 
   Frame frame;
-  frame.type = static_cast<FrameType>(type);
-  const bool isLong = (delimiter & kLongAddressBit) != 0;
+  frame.type = *type;
+  const bool isLong = hasLongAddress(delimiter);
   const std::size_t addressSize = isLong ? 5 : 1;
   if (bytes.size() - at < addressSize) return shortFrame("address");
-  const std::uint8_t first = bytes[at];
-  frame.address.isLong = isLong;
-  frame.address.primaryMaster = (first & kMasterBit) != 0;
-  frame.address.burst = (first & kBurstBit) != 0;
-  if (isLong) {
-    frame.address.manufacturerId = first & 0x3F;
-    frame.address.deviceType = bytes[at + 1];
-    frame.address.deviceId = readUnsigned(bytes.subspan(at + 2, 3));
-  } else {
-    frame.address.pollingAddress = first & 0x3F;
-  }
+  frame.address = decodeAddress(bytes.subspan(at, addressSize), isLong);
   at += addressSize;
   if (bytes.size() - at < 1) return shortFrame("command");
   frame.command = bytes[at++];

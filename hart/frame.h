@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "hart/bytes.h"
 #include "hart/result.h"
@@ -42,10 +43,18 @@ struct Frame {
 
 // The delimiter byte for a frame type and address form.
 std::uint8_t delimiterOf(FrameType type, bool longAddress);
+// The frame type of a delimiter this host reads (no expansion bytes, FSK physical layer, a known
+// type); nothing for any other byte.
+std::optional<FrameType> delimiterType(std::uint8_t delimiter);
+// Whether a delimiter announces the five-byte address.
+bool hasLongAddress(std::uint8_t delimiter);
 // XOR of every byte (delimiter to the last data byte).
 std::uint8_t checkByte(ByteSpan bytes);
 // The address bytes as the wire carries them.
 Bytes encodeAddress(const Address& address);
+// The address from its bytes (five for the long form, one for the short); the span must hold
+// them.
+Address decodeAddress(ByteSpan bytes, bool isLong);
 
 // The frame's bytes, after `preambles` bytes 0xFF (none inside HART-IP; 5 to 20 on a serial
 // line). Data longer than 255 bytes cannot be framed.

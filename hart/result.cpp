@@ -22,6 +22,12 @@ const char* errorCodeName(ErrorCode code) noexcept {
       return "not a reply";
     case ErrorCode::NoStatusBytes:
       return "no status bytes";
+    case ErrorCode::ParityError:
+      return "parity error";
+    case ErrorCode::FramingError:
+      return "framing error";
+    case ErrorCode::Overrun:
+      return "overrun";
     case ErrorCode::DataTooShort:
       return "data too short";
     case ErrorCode::IndexMismatch:

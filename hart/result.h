@@ -19,6 +19,10 @@ enum class ErrorCode {
   CommandMismatch,    // a reply to another command
   NotAReply,          // a request or burst frame where a reply was expected
   NoStatusBytes,      // a reply without its response code and device status bytes
+  // characters of a serial line
+  ParityError,   // a character arrived with a parity error
+  FramingError,  // a character arrived without its stop bit (or as a break)
+  Overrun,       // characters were lost before they could be read
   // data fields
   DataTooShort,       // fewer data bytes than the transaction describes
   IndexMismatch,      // the reply carries another array element than the request asked for

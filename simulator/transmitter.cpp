@@ -15,6 +15,7 @@
 #include "refhost/session.h"
 #include "simulator/dynamics.h"
 #include "simulator/process.h"
+#include "simulator/value_check.h"
 
 namespace simulator {
 
@@ -25,12 +26,17 @@ namespace response = hart::response;
 
 namespace {
 
+constexpr int kOperationRead = 0;
 constexpr int kOperationWrite = 1;
 constexpr int kClassMiscWarning = 1;
 constexpr int kClassDataEntryWarning = 2;
 constexpr const char* kLockVariable = platform::kUnlockCodeVariable;
 constexpr const char* kResetVariable = "manu_reset_device";
 constexpr const char* kModeVariable = "manu_mode";
+constexpr float kMultidropCurrent = 4.0f;
+constexpr const char* kBurstModeVariable = "burst_mode_select";
+constexpr const char* kBurstCommandVariable = "burst_command_number";
+constexpr int kBurstModeOn = 1;
 
 // What the device does with one request: a response code with the reply layout whose data it
 // sends (none: only the two status bytes), or silence.
@@ -48,40 +54,6 @@ struct Outcome {
   }
 };
 
-enum class Verdict { Ok, TooHigh, TooLow, Invalid };
-
-// A value against the variable's computed type: its range, its enumeration, its valid indices.
-Verdict check(const host::Ref<host::IVarType>& type, const Variant& value) {
-  if (!type) return Verdict::Ok;
-  const double v = value.isNumeric() ? value.toDouble() : 0;
-  switch (type->Kind()) {
-    case 4: {  // ENUMERATED
-      const std::int32_t count = type->EnumCount();
-      for (std::int32_t i = 0; i < count; ++i)
-        if (type->EnumAt(i)->Value() == v) return Verdict::Ok;
-      return count == 0 ? Verdict::Ok : Verdict::Invalid;
-    }
-    case 6: {  // INDEX
-      const host::Ref<host::IIndexValueList> valid = type->ValidIndices();
-      if (!valid) return Verdict::Ok;
-      for (std::int32_t i = 0; i < valid->Count(); ++i)
-        if (valid->Item(i) == v) return Verdict::Ok;
-      return Verdict::Invalid;
-    }
-    case 0:    // FLOAT
-    case 3: {  // UNSIGNED_INTEGER
-      if (std::isnan(v)) return Verdict::Invalid;
-      const Variant low = type->MinValue(0);
-      const Variant high = type->MaxValue(0);
-      if (low.isNumeric() && v < low.toDouble()) return Verdict::TooLow;
-      if (high.isNumeric() && v > high.toDouble()) return Verdict::TooHigh;
-      return Verdict::Ok;
-    }
-    default:
-      return Verdict::Ok;
-  }
-}
-
 }  // namespace
 
 struct Transmitter::State {
@@ -98,6 +70,7 @@ struct Transmitter::State {
   bool outOfLimits = false;
   int restarting = 0;
   bool coldStartPending = false;       // set when the device comes back from a restart
+  bool burstToPrimary = true;          // the master bit of the next burst frame
   std::optional<Variant> heldCurrent;  // the loop current before it was fixed
   std::optional<Process> process;
   Exchange last;
@@ -120,9 +93,17 @@ struct Transmitter::State {
     return own ? std::optional<hart::Address>(*own) : std::nullopt;
   }
 
+  // The level the loop current is held at: where command 40 put it, else 4 mA on a multi-drop
+  // loop (a polling address other than 0); none while it follows the measured value.
+  std::optional<float> heldLevel() const {
+    if (fixedCurrent) return fixedCurrent;
+    if (number("polling_address") != 0) return kMultidropCurrent;
+    return std::nullopt;
+  }
+
   std::uint8_t deviceStatus() const {
     std::uint8_t s = flags;
-    if (fixedCurrent) s |= status::kLoopCurrentFixed;
+    if (heldLevel()) s |= status::kLoopCurrentFixed;
     if (saturated) s |= status::kLoopCurrentSaturated;
     if (outOfLimits) s |= status::kPrimaryOutOfLimits;
     for (const char* name : {"xmtr_specific_status_0", "xmtr_specific_status_1",
@@ -160,6 +141,14 @@ struct Transmitter::State {
 
   void move() {
     process->step();
+    const std::optional<float> held = heldLevel();
+    if (held) {
+      if (!heldCurrent) heldCurrent = get("meas_analog_value");
+      set("meas_analog_value", Variant::r4(*held));
+    } else if (heldCurrent) {
+      set("meas_analog_value", *heldCurrent);
+      heldCurrent.reset();
+    }
     // Held still, the outputs stay as given.
     if (!options.moving) return;
     const double pv = process->primaryValue();
@@ -167,9 +156,8 @@ struct Transmitter::State {
         loopCurrent(pv, number("meas_lower_range_value"), number("meas_upper_range_value"),
                     static_cast<int>(number("meas_transfer_function")));
     set("meas_percent_range", Variant::r4(static_cast<float>(loop.percent)));
-    set("meas_analog_value",
-        Variant::r4(fixedCurrent ? *fixedCurrent : static_cast<float>(loop.milliamps)));
-    saturated = !fixedCurrent && loop.saturated;
+    if (!held) set("meas_analog_value", Variant::r4(static_cast<float>(loop.milliamps)));
+    saturated = !held && loop.saturated;
     outOfLimits = pv > number("meas_upper_sensor_limit") || pv < number("meas_lower_sensor_limit");
   }
 
@@ -237,7 +225,7 @@ struct Transmitter::State {
     if (std::isnan(mA)) return Outcome::error(response::kTooSmall);
     if (mA < 3.8) return Outcome::error(response::kTooSmall);
     if (mA > 21.0) return Outcome::error(response::kTooLarge);
-    if (!fixedCurrent) heldCurrent = get("meas_analog_value");
+    if (!heldCurrent) heldCurrent = get("meas_analog_value");
     fixedCurrent = static_cast<float>(mA);
     set("meas_analog_value", Variant::r4(*fixedCurrent));
     return Outcome::reply(response::kSuccess, std::move(*layout), "loop current fixed");
@@ -408,6 +396,63 @@ struct Transmitter::State {
     return c->operation == kOperationWrite ? write(*c, frame) : read(*c, frame);
   }
 
+  // The first frame after a restart reports the cold start.
+  void comingBack() {
+    if (!coldStartPending) return;
+    coldStartPending = false;
+    flags |= status::kColdStart;
+  }
+
+  // The data field of a reply: the response code and the device status, then the reply's
+  // values when the code carries them. Reported once, so the cold start bit is cleared.
+  hart::Bytes replyData(const std::optional<hostcomm::CommandInfo>& c, const Outcome& outcome,
+                        std::string& note) {
+    const std::uint8_t code = static_cast<std::uint8_t>(*outcome.code);
+    const std::uint8_t deviceStatusByte = deviceStatus();
+    hart::Bytes data{code, deviceStatusByte};
+    if (outcome.layout && c && carriesData(*c, code) && outcome.layout->reply) {
+      set("response_code", Variant::i2(code));
+      set("device_status", Variant::i2(deviceStatusByte));
+      hart::Result<hostcomm::Data> reply = hostcomm::encode(*outcome.layout->reply, host);
+      if (reply) {
+        data = std::move(reply->bytes);
+      } else {
+        data = {response::kDeviceSpecificError, deviceStatusByte};
+        note = "cannot send its values: " + reply.error().message;
+      }
+    }
+    flags &= static_cast<std::uint8_t>(~status::kColdStart);
+    return data;
+  }
+
+  // --- burst mode ---
+
+  bool bursting() const { return number(kBurstModeVariable) == kBurstModeOn; }
+
+  // The reply of the burst command with the values of now, as a burst frame from the device's
+  // long address; the master bit alternates from one frame to the next. Nothing while burst
+  // mode is off, while the device restarts, or for a command it cannot burst.
+  transport::Answer burst() {
+    if (!bursting() || restarting > 0) return {};
+    // Command 108 writes the number of the command to burst; its checks keep it to the
+    // entries of burst_command_number (1, 2, 3).
+    const int command = static_cast<int>(number(kBurstCommandVariable));
+    const std::optional<hostcomm::CommandInfo> c = host.findCommand(command);
+    const std::optional<hart::Address> own = address();
+    if (!c || c->operation != kOperationRead || !own) return {};
+    refhost::CallRecorder::Pause pause;
+    comingBack();
+    move();
+    const Outcome outcome = read(*c, hart::Frame{});
+    std::string note;
+    hart::Frame frame{hart::FrameType::Burst, *own, static_cast<std::uint8_t>(command),
+                      replyData(c, outcome, note)};
+    frame.address.burst = true;
+    frame.address.primaryMaster = burstToPrimary;
+    burstToPrimary = !burstToPrimary;
+    return {hart::encodeFrame(frame).value(), transport::Milliseconds(0), responsePreambles()};
+  }
+
   transport::Answer answer(hart::ByteSpan request) {
     last = Exchange{};
     hart::Result<hart::Frame> frame = hart::decodeFrame(request);
@@ -424,6 +469,7 @@ struct Transmitter::State {
       last.note = "addressed to another device";
       return {};
     }
+    last.addressed = true;
     if (options.faults.silent > 0) {
       --options.faults.silent;
       last.note = "silent (fault)";
@@ -434,43 +480,60 @@ struct Transmitter::State {
       last.note = "restarting";
       return {};
     }
-    if (coldStartPending) {
-      coldStartPending = false;
-      flags |= status::kColdStart;
-    }
     refhost::CallRecorder::Pause pause;
+    comingBack();
     move();
     const std::optional<hostcomm::CommandInfo> c = host.findCommand(frame->command);
     Outcome outcome = execute(*frame);
     last.note = outcome.note;
     if (!outcome.code) return {};
 
-    const std::uint8_t code = static_cast<std::uint8_t>(*outcome.code);
-    const std::uint8_t deviceStatusByte = deviceStatus();
-    hart::Bytes data{code, deviceStatusByte};
-    if (outcome.layout && c && carriesData(*c, code) && outcome.layout->reply) {
-      set("response_code", Variant::i2(code));
-      set("device_status", Variant::i2(deviceStatusByte));
-      hart::Result<hostcomm::Data> reply = hostcomm::encode(*outcome.layout->reply, host);
-      if (reply) {
-        data = std::move(reply->bytes);
-      } else {
-        data = {response::kDeviceSpecificError, deviceStatusByte};
-        last.note = "cannot send its values: " + reply.error().message;
-      }
-    }
-    last.responseCode = data[0];
-    flags &= static_cast<std::uint8_t>(~status::kColdStart);
-
-    hart::Frame reply{hart::FrameType::Reply, frame->address, frame->command, std::move(data)};
-    reply.address.burst = false;
+    hart::Frame reply{hart::FrameType::Reply, frame->address, frame->command,
+                      replyData(c, outcome, last.note)};
+    last.responseCode = reply.data[0];
+    reply.address.burst = bursting();
     hart::Bytes bytes = hart::encodeFrame(reply).value();
     if (options.faults.corrupt > 0) {
       --options.faults.corrupt;
       bytes.back() ^= 0xFF;
       last.note += last.note.empty() ? "check byte corrupted" : "; check byte corrupted";
     }
-    return {std::move(bytes), options.faults.delay};
+    return {std::move(bytes), options.faults.delay, responsePreambles()};
+  }
+
+  std::size_t responsePreambles() const {
+    const double n = number("response_preambles");
+    return n >= 2 && n <= 20 ? static_cast<std::size_t>(n) : 5;
+  }
+
+  // Addressed by what could be read of a damaged request: its polling address in a short frame
+  // (whatever the command byte says), its own long address; never the broadcast address.
+  bool meant(const hart::Frame& heard) {
+    if (!heard.address.isLong) return heard.address.pollingAddress == number("polling_address");
+    const std::optional<hart::Address> own = address();
+    return own && heard.address.sameDevice(*own);
+  }
+
+  transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) {
+    last = Exchange{};
+    last.command = heard.command;
+    if (heard.type != hart::FrameType::Request || !meant(heard)) {
+      last.note = "a damaged frame for another device";
+      return {};
+    }
+    last.addressed = true;
+    if (restarting > 0) {
+      --restarting;
+      last.note = "restarting";
+      return {};
+    }
+    const std::uint8_t flags = static_cast<std::uint8_t>(hart::comm_error::kSummary | commErrors);
+    last.responseCode = flags;
+    last.note = "communication error: " + hart::describeCommError(flags);
+    hart::Frame reply{
+        hart::FrameType::Reply, heard.address, heard.command, {flags, deviceStatus()}};
+    reply.address.burst = bursting();
+    return {hart::encodeFrame(reply).value(), transport::Milliseconds(0), responsePreambles()};
   }
 };
 
@@ -494,6 +557,16 @@ Transmitter::~Transmitter() = default;
 transport::Answer Transmitter::answer(hart::ByteSpan request) {
   std::lock_guard lock(state_->mutex);
   return state_->answer(request);
+}
+
+transport::Answer Transmitter::damaged(const hart::Frame& heard, std::uint8_t commErrors) {
+  std::lock_guard lock(state_->mutex);
+  return state_->damaged(heard, commErrors);
+}
+
+transport::Answer Transmitter::burst() {
+  std::lock_guard lock(state_->mutex);
+  return state_->burst();
 }
 
 Exchange Transmitter::lastExchange() const {

@@ -15,9 +15,10 @@
 #include "transport/transport.h"
 
 // The simulated transmitter: a HART slave of universal revision 5 that holds the device's values
-// and answers every command of the description. Its request and reply layouts are the ones the
-// driver computes, through the reference host and the codec, so host and device cannot disagree
-// on a layout.
+// and answers every command of the description. At a polling address other than 0 it is on a
+// multi-drop loop: its loop current stays at 4 mA and its status says the current is fixed. Its
+// request and reply layouts are the ones the driver computes, through the reference host and the
+// codec, so host and device cannot disagree on a layout.
 namespace simulator {
 
 struct Options {
@@ -39,6 +40,8 @@ struct Exchange {
   int command = -1;                 // -1 when the request was not a readable frame
   std::optional<int> responseCode;  // none when the device stayed silent
   std::string note;                 // why it stayed silent, or what it did besides
+  // The request was meant for this device (it may still have stayed silent, restarting).
+  bool addressed = false;
 };
 
 class Transmitter final : public transport::Responder {
@@ -54,6 +57,15 @@ class Transmitter final : public transport::Responder {
 
   // One request frame in, the reply frame out (or silence). Safe to call from several threads.
   transport::Answer answer(hart::ByteSpan request) override;
+  // A request heard damaged: the communication-error reply (the flags, then the device status)
+  // when it is addressed to this device by its polling or its long address; silence otherwise.
+  transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) override;
+  // In burst mode (burst_mode_select 1): the reply of the command burst_command_number names
+  // (1, 2 or 3), with the values of now, as a burst frame from the device's long address, the
+  // master bit alternating; the burst-mode bit is set in every frame the device sends meanwhile.
+  // Burst mode lasts until command 109 ends it; it outlasts a restart, but the device does not
+  // burst while it restarts.
+  transport::Answer burst() override;
 
   Exchange lastExchange() const;
   platform::Variant value(const std::string& name) const;

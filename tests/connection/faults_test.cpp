@@ -98,7 +98,7 @@ TEST(Faults, AServerThatGoesAwayOverHartIp) {
   EXPECT_EQ(connected.link().lastAttempts().attempts, 1);
 }
 
-TEST(DeviceUrl, TheThreeKindsAndWhatIsRefused) {
+TEST(DeviceUrl, EveryKindAndWhatIsRefused) {
   struct Case {
     const char* text;
     const char* shown;  // empty: refused
@@ -109,6 +109,8 @@ TEST(DeviceUrl, TheThreeKindsAndWhatIsRefused) {
       {"hart-ip://localhost:20004/", "hart-ip://localhost:20004"},
       {"hart-ip+udp://10.0.0.7:5095", "hart-ip+udp://10.0.0.7:5095"},
       {"hart-ip://[::1]:5094", "hart-ip://[::1]:5094"},
+      {"serial:/dev/ttyUSB0", "serial:/dev/ttyUSB0"},
+      {"serial:", ""},
       {"hart-ip://::1", ""},
       {"hart-ip://", ""},
       {"hart-ip://host:0", ""},
