@@ -1,10 +1,9 @@
 #include "app/answers_dialog.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/errors.h"
+#include "app/text_files.h"
 #include "connection/errors.h"
 
 namespace ddhost {
@@ -24,7 +23,7 @@ std::vector<Answer> parseAnswers(std::string_view json, std::string_view origin)
   try {
     document = nlohmann::json::parse(json);
   } catch (const nlohmann::json::parse_error& e) {
-    throw UsageError(std::string(origin) + ": malformed JSON: " + e.what());
+    throw UsageError(std::string(origin) + ": not valid JSON at " + plainJsonError(e.what()));
   }
   if (!document.is_array())
     throw UsageError(std::string(origin) +
@@ -44,11 +43,15 @@ std::vector<Answer> parseAnswers(std::string_view json, std::string_view origin)
 }
 
 std::vector<Answer> loadAnswers(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot read the answers file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseAnswers(text.str(), path);
+  return parseAnswers(readTextFile(path, "answers file"), path);
+}
+
+std::string AnswersDialog::unused() const {
+  std::string text;
+  for (std::size_t i = next_; i < answers_.size(); ++i)
+    text += (text.empty() ? "" : ", ") +
+            (answers_[i].number ? answers_[i].text : "\"" + answers_[i].text + "\"");
+  return text;
 }
 
 AnswersDialog::AnswersDialog(std::vector<Answer> answers, std::string origin)

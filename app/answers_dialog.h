@@ -41,6 +41,8 @@ class AnswersDialog final : public MethodDialog {
 
   // Answers not used yet.
   std::size_t left() const { return answers_.size() - next_; }
+  // Those answers as written: "\"End\"", "4".
+  std::string unused() const;
 
  private:
   const Answer& take(const std::string& method, const std::string& prompt, const char* kind);

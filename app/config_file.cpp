@@ -10,6 +10,7 @@
 
 #include "app/describe.h"
 #include "app/errors.h"
+#include "app/text_files.h"
 #include "app/values.h"
 
 namespace ddhost {
@@ -27,6 +28,7 @@ Json reasons(const std::vector<Reason>& list) {
 Json headerJson(const Header& h, const configuration::Configuration& c) {
   Json out = {{"device", h.device},
               {"manufacturer", h.manufacturer},
+              {"model", h.model},
               {"manufacturer_id", h.manufacturerId},
               {"device_type", h.deviceType},
               {"device_revision", h.deviceRevision},
@@ -93,15 +95,23 @@ std::string configurationText(const configuration::Configuration& configuration)
     document[std::string(kConfigurationHeaderKey)] =
         headerJson(*configuration.header, configuration);
   for (const auto& [name, value] : configuration.values) document[name] = plainValue(value);
+  if (!configuration.readings.empty()) {
+    Json readings = Json::object();
+    for (const auto& [name, value] : configuration.readings) readings[name] = plainValue(value);
+    document[std::string(kReadingsKey)] = std::move(readings);
+  }
   return document.dump(2) + "\n";
 }
 
 configuration::Configuration parseConfiguration(std::string_view text, std::string_view origin) {
   configuration::Configuration out;
   const ValueSet values = parseValues(text, origin);
-  out.values = values.entries();
   // parseValues has read the document already: it is a JSON object.
   const Json document = Json::parse(text);
+  const auto readings = document.find(std::string(kReadingsKey));
+  for (const auto& [name, value] : values.entries())
+    (readings != document.end() && readings->contains(name) ? out.readings : out.values)
+        .emplace_back(name, value);
   const auto header = document.find(std::string(kConfigurationHeaderKey));
   if (header == document.end()) return out;
   if (!header->is_object())
@@ -111,6 +121,7 @@ configuration::Configuration parseConfiguration(std::string_view text, std::stri
   Header h;
   h.device = read.text("device");
   h.manufacturer = read.text("manufacturer");
+  h.model = read.text("model");
   h.manufacturerId = static_cast<int>(read.number("manufacturer_id", 0, 0xFF));
   h.deviceType = static_cast<int>(read.number("device_type", 0, 0xFFFF));
   h.deviceRevision = static_cast<int>(read.number("device_revision", 0, 0xFF));
@@ -128,13 +139,8 @@ configuration::Configuration parseConfiguration(std::string_view text, std::stri
 }
 
 configuration::Configuration loadConfiguration(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path))
-    throw UsageError("cannot read configuration file '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw UsageError("cannot read configuration file '" + path + "'");
-  return parseConfiguration(text.str(), "configuration file '" + path + "'");
+  return parseConfiguration(readTextFile(path, "configuration file"),
+                            "configuration file '" + path + "'");
 }
 
 void saveConfiguration(const configuration::Configuration& configuration, const std::string& path,

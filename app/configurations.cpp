@@ -1,6 +1,7 @@
 #include "app/configurations.h"
 
 #include "app/config_file.h"
+#include "app/device_names.h"
 #include "app/value_text.h"
 #include "connection/value_input.h"
 
@@ -15,12 +16,25 @@ configuration::ShownValue shownWithUnit() {
   };
 }
 
+configuration::Header configurationHeader(refhost::Session& session,
+                                          const connection::DeviceIdentity& device,
+                                          const connection::DriverIdentity& driver,
+                                          std::string source) {
+  configuration::Header header =
+      configuration::headerFor(session, device, driver, toolVersion(), std::move(source));
+  hostcomm::SessionHost host(session);
+  const DeviceNames names = deviceNames(host, driver, device.manufacturerId, device.deviceType);
+  header.manufacturer = names.manufacturer;
+  header.model = names.model;
+  return header;
+}
+
 configuration::Configuration uploadConfiguration(DeviceSession& session, LiveDevice& live,
                                                  std::ostream& err) {
   const connection::ReadReport report = live.device().upload(progressBar(err));
-  configuration::Header header = configuration::headerFor(
-      session.session(), live.device().identity(),
-      connection::driverIdentity(session.information()), toolVersion(), live.url().text());
+  configuration::Header header =
+      configurationHeader(session.session(), live.device().identity(),
+                          connection::driverIdentity(session.information()), live.url().text());
   return configuration::capture(session.session(), report, std::move(header));
 }
 

@@ -17,6 +17,13 @@ namespace ddhost {
 // values the session holds now.
 configuration::ShownValue shownWithUnit();
 
+// The header of a configuration taken now from the connected device: its identity and its
+// names, the driver's identity, the tag the host holds, the time, and where it came from.
+configuration::Header configurationHeader(refhost::Session& session,
+                                          const connection::DeviceIdentity& device,
+                                          const connection::DriverIdentity& driver,
+                                          std::string source);
+
 // Every readable value of the connected device, uploaded (a progress bar on `err`), as a
 // configuration with its header.
 configuration::Configuration uploadConfiguration(DeviceSession& session, LiveDevice& live,

@@ -36,4 +36,10 @@ DeviceNames deviceNames(hostcomm::SessionHost& host, const connection::DriverIde
   return names;
 }
 
+std::string namedDevice(hostcomm::SessionHost& host, const connection::DriverIdentity& driver,
+                        const connection::DeviceIdentity& device) {
+  return deviceNames(host, driver, device.manufacturerId, device.deviceType).text() + " (" +
+         device.describe() + ")";
+}
+
 }  // namespace ddhost

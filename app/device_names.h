@@ -12,6 +12,9 @@ struct DeviceNames {
   std::string manufacturer;  // "Veltmark", or the code: "0x26 (38)"
   std::string model;         // "Quorvane ZTR2X3", or the code
   bool named = false;        // both came from the description
+
+  // "Veltmark Quorvane ZTR2X3".
+  std::string text() const { return manufacturer + " " + model; }
 };
 
 // The names the description gives the codes: the enumerations of manufacturer_id and
@@ -20,5 +23,10 @@ struct DeviceNames {
 // does not name is shown as a code.
 DeviceNames deviceNames(hostcomm::SessionHost& host, const connection::DriverIdentity& driver,
                         int manufacturerId, int deviceType);
+
+// A device that answered, by name and then by its codes: "Veltmark Quorvane ZTR2X3
+// (manufacturer 0x11 (17), device type 0x95 (149), device revision 2, device id 304113)".
+std::string namedDevice(hostcomm::SessionHost& host, const connection::DriverIdentity& driver,
+                        const connection::DeviceIdentity& device);
 
 }  // namespace ddhost

@@ -40,4 +40,11 @@ class DeviceSession {
   ValueSet applied_;
 };
 
+// The values a simulated device starts from: the chosen ones, each value of the values file
+// for an enumeration a person may write checked as a device holds it: one of its entries (a text
+// names the entry with that description, in any language). UsageError listing what does not fit,
+// with the entries, unless `force` (then a warning on `err` and the value as given).
+ValueSet deviceValues(DeviceSession& session, const ChosenValues& values, bool force,
+                      std::ostream& err);
+
 }  // namespace ddhost

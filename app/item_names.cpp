@@ -73,18 +73,23 @@ void requireItem(const refhost::Session& session, const std::string& name, ItemK
     message += (i == 0 ? " (it names a " : " and a ") + otherKinds[i];
   if (!otherKinds.empty()) message += ")";
 
+  const std::string closest = closestNames(session, name, kind);
+  if (closest.empty()) throw UsageError(message + "; the driver describes no " + what + "s");
+  throw UsageError(message + "; closest " + what + "s: " + closest);
+}
+
+std::string closestNames(const refhost::Session& session, const std::string& name, ItemKind kind) {
   std::vector<std::pair<std::size_t, std::string>> ranked;
   for (const Ref<host::IItem>& item : session.items(kind)) {
     std::string candidate = itemName(item);
     ranked.emplace_back(editDistance(name, candidate), std::move(candidate));
   }
-  if (ranked.empty()) throw UsageError(message + "; the driver describes no " + what + "s");
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  message += "; closest " + what + "s:";
+  std::string out;
   for (std::size_t i = 0; i < std::min(kSuggestions, ranked.size()); ++i)
-    message += (i == 0 ? " " : ", ") + ranked[i].second;
-  throw UsageError(message);
+    out += (i == 0 ? "" : ", ") + ranked[i].second;
+  return out;
 }
 
 }  // namespace ddhost

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/device_names.h"
 #include "app/errors.h"
 #include "platform/unlock_code.h"
 
@@ -67,7 +68,8 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
     : host_(session.session()) {
   connection::DeviceLink::Simulated simulated;
   simulated.driver = session.session().driver();
-  simulated.values = values.values.entries();
+  if (args.parsedUrl().kind == connection::DeviceUrl::Kind::Simulated)
+    simulated.values = deviceValues(session, values, args.force, err).entries();
   simulated.options.unlockCode = platform::deviceUnlockCode();
   link_ = openLink(args, simulated, err);
 
@@ -116,11 +118,34 @@ int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, cons
   return onDevice(module, valueOptions, args, err, {}, body);
 }
 
-void noteUnknown(const connection::ReadReport& report, std::ostream& err) {
+void noteUnknown(const connection::ReadReport& report, std::ostream& err,
+                 const std::string& details) {
   if (report.unknown.empty()) return;
   err << "ddhost: " << report.unknown.size() << " of "
-      << (report.stored.size() + report.unknown.size())
-      << " readable values stayed unknown (ddhost upload lists them with the reasons)\n";
+      << (report.stored.size() + report.unknown.size()) << " readable values stayed unknown ("
+      << details << ")\n";
+}
+
+std::string valuesOrigin(DeviceSession& session, const ValueOptions& options, LiveDevice* live) {
+  const platform::Variant tag = session.session().value("tag");
+  const std::string tagText =
+      tag.type() == platform::VarType::String && !tag.asString().empty()
+          ? "tag \"" + tag.asString().substr(0, tag.asString().find_last_not_of(' ') + 1) + "\""
+          : "no tag";
+  if (live)
+    return live->url().text() + ", " +
+           deviceNames(live->host(), connection::driverIdentity(session.information()),
+                       live->device().identity().manufacturerId,
+                       live->device().identity().deviceType)
+               .text() +
+           ", " + tagText;
+  const std::string example = "the built-in example device";
+  std::string origin = example;
+  if (options.valuesFile)
+    origin = *options.valuesFile + (options.noDefaults ? " alone" : " laid over " + example);
+  else if (options.noDefaults)
+    origin = "no values at all";
+  return origin + ", not connected to a device (" + tagText + ")";
 }
 
 connection::Progress progressBar(std::ostream& err) {

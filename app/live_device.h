@@ -84,8 +84,16 @@ int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, cons
 int onDevice(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
              std::ostream& err, const OnDevice& body);
 
-// One line on `err` when values stayed unknown after an upload.
-void noteUnknown(const connection::ReadReport& report, std::ostream& err);
+// One line on `err` when values stayed unknown after a read; `details` says where their reasons
+// are.
+void noteUnknown(const connection::ReadReport& report, std::ostream& err,
+                 const std::string& details = "ddhost upload lists them with the reasons");
+
+// Where the values a command shows come from, for a person: "the built-in example device, not
+// connected to a device (tag "TURB-101")", "values.json laid over the built-in example device,
+// not connected to a device", or "hart-ip://127.0.0.1, Veltmark Quorvane ZTR2X3, tag
+// "TURB-101"" for the connected device (`live`).
+std::string valuesOrigin(DeviceSession& session, const ValueOptions& options, LiveDevice* live);
 
 // A progress bar on stderr while reads run, drawn only when stderr is a terminal.
 connection::Progress progressBar(std::ostream& err);

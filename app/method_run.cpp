@@ -7,6 +7,7 @@
 #include "app/compute.h"
 #include "app/errors.h"
 #include "app/value_text.h"
+#include "connection/dependencies.h"
 #include "connection/errors.h"
 #include "connection/method_send.h"
 #include "connection/transactions.h"
@@ -315,6 +316,8 @@ SendOutcome RunHost::send(const std::string& method, std::int32_t command,
     log_.add(std::move(event));
     return SendOutcome{};
   }
+  if (sends_ == 0) refuseUnfilled(method, command, transaction);
+  ++sends_;
   const connection::MethodSend sent = connection::sendForMethod(*device_, command, transaction);
   event["name"] = sent.command.name;
   if (sent.sent) {
@@ -336,6 +339,32 @@ SendOutcome RunHost::send(const std::string& method, std::int32_t command,
     throw connection::DeviceError("the device left " + std::to_string(kSilentSendsLimit) +
                                   " requests in a row unanswered");
   return sent.outcome;
+}
+
+// A method whose first request would carry a value the host does not hold (a value transfer of
+// a parameter the device's configuration has no use for) is refused before anything is sent.
+void RunHost::refuseUnfilled(const std::string& method, std::int32_t command,
+                             std::optional<std::int32_t> transaction) {
+  CallRecorder::Pause pause;
+  const std::optional<hostcomm::CommandInfo> info = codecHost_.findCommand(command);
+  if (!info) return;
+  const hart::Result<hostcomm::TransactionLayout> layout = codecHost_.layout(*info, transaction);
+  if (!layout || !layout->request) return;
+  for (const hostcomm::Field& field : layout->request->fields)
+    for (const hostcomm::Item& item : field.items) {
+      if (item.isConstant || item.variable.empty() || !session_.value(item.variable).isEmpty())
+        continue;
+      std::string why = "the device did not report it";
+      if (session_.computeVarValidity(item.variable) == 0) {
+        std::string reads;
+        for (const std::string& name : connection::variablesValidityReads(session_, item.variable))
+          reads += (reads.empty() ? "" : ", ") + name;
+        why = "it is not valid in the device's configuration" +
+              (reads.empty() ? std::string() : " (the current values of " + reads + ")");
+      }
+      throw UsageError(method + " sends " + connection::variableTitle(session_, item.variable) +
+                       ", which has no value: " + why + "; nothing was sent");
+    }
 }
 
 void RunHost::noteWritten(const connection::Sent& sent) {

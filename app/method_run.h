@@ -96,6 +96,8 @@ class RunHost final : public refhost::MethodHost {
   bool cancelled(const std::string& method, const char* question);
   void answered() { lastSendFailed_ = false; }
   void noteWritten(const connection::Sent& sent);
+  void refuseUnfilled(const std::string& method, std::int32_t command,
+                      std::optional<std::int32_t> transaction);
 
   refhost::Session& session_;
   hostcomm::SessionHost codecHost_;
@@ -106,6 +108,7 @@ class RunHost final : public refhost::MethodHost {
   std::int32_t secret_;
   int runs_ = 0;
   int silentInARow_ = 0;
+  int sends_ = 0;  // requests the run put on the wire
   bool lastSendFailed_ = false;
   bool gaveUp_ = false;
   std::optional<std::string> abortReason_;

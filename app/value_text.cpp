@@ -55,6 +55,14 @@ bool isHiddenValue(std::string_view variable, const Variant& value) {
   return variable == platform::kUnlockCodeVariable && value.isNumeric() && value.toDouble() != 0;
 }
 
+void hideUnlockCode(refhost::Session& session, std::int32_t secret) {
+  session.recorder().hideNumber(secret);
+  const host::Ref<host::IVariable> lock =
+      session.object<host::IVariable>(platform::kUnlockCodeVariable, host::ItemKind::Variable);
+  if (const auto* variable = refhost::impl<refhost::Variable>(lock))
+    session.recorder().hideValuesOf(variable->serial());
+}
+
 Json exportedValue(std::string_view variable, const Variant& value) {
   return isHiddenValue(variable, value) ? Json(kHiddenValue) : plainValue(value);
 }
@@ -102,7 +110,14 @@ std::string shownValue(const refhost::Variable& variable, const Variant& value,
     }
     return formatNumber(number, "g") + (shown.empty() ? "" : " (" + shown + ")");
   }
-  return formatNumber(number, type ? type->displayFormat().value_or("g") : "g");
+  std::string format = type ? type->displayFormat().value_or("g") : "g";
+  // A display format is for floating-point values: a whole-number variable shows whole numbers.
+  const bool whole = kind == host::code(host::TypeKind::UnsignedInteger) ||
+                     kind == host::code(host::TypeKind::Index);
+  if (whole &&
+      (format.empty() || std::string_view("diuxX").find(format.back()) == std::string_view::npos))
+    format = "d";
+  return formatNumber(number, format);
 }
 
 std::string unitText(refhost::Session& session, const std::string& name,

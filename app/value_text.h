@@ -17,6 +17,10 @@ inline constexpr const char* kHiddenValue = "****";
 // (locked), since it holds the code while the device is open, whatever code the device has.
 bool isHiddenValue(std::string_view variable, const platform::Variant& value);
 
+// Keeps the unlock code out of the session's recordings: the number `secret` wherever it
+// stands, and any value of the lock variable but 0.
+void hideUnlockCode(refhost::Session& session, std::int32_t secret);
+
 // A variable's value in ddhost's JSON: plainValue, but "****" where it is the unlock code.
 Json exportedValue(std::string_view variable, const platform::Variant& value);
 

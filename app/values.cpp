@@ -1,14 +1,12 @@
 #include "app/values.h"
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <type_traits>
 
 #include "app/errors.h"
+#include "app/text_files.h"
 
 namespace ddhost {
 
@@ -63,7 +61,7 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
 
   bool start_object(std::size_t) override { return open("object"); }
   bool end_object() override {
-    --depth_;
+    if (depth_-- == 2) readings_ = false;
     return true;
   }
   bool start_array(std::size_t) override { return open("array"); }
@@ -72,7 +70,7 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool key(string_t& name) override {
-    if (depth_ == 1) key_ = std::move(name);
+    if (depth_ == 1 || (depth_ == 2 && readings_)) key_ = std::move(name);
     return true;
   }
 
@@ -81,18 +79,18 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
     if (e.id == kNumberOverflow && key_)
       return fail("the number of \"" + *key_ + "\" is out of range: " + token);
     if (e.id == kNumberOverflow) return fail("a number is out of range: " + token);
-    return fail(std::string("malformed JSON: ") + e.what());
+    return fail("not valid JSON at " + plainJsonError(e.what()));
   }
 
  private:
   static constexpr int kNumberOverflow = 406;
 
-  // A value: the value of the current key at the top level, nothing to do deeper down (the
-  // enclosing value is refused already).
+  // A value: the value of the current key at the top level or among the readings, nothing to
+  // do elsewhere deeper down (the header, or an enclosing value refused already).
   template <class Make>
   bool scalar(const char* type, Make make) {
     if (depth_ == 0) return notAnObject();
-    if (depth_ > 1) return true;
+    if (depth_ > 1 && !(depth_ == 2 && readings_)) return true;
     if constexpr (std::is_same_v<Make, std::nullptr_t>) {
       return wrongType(type);
     } else {
@@ -103,10 +101,15 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
   bool open(const char* type) {
     ++depth_;
     if (depth_ == 1) return std::string_view(type) == "object" || notAnObject();
-    // A configuration file's header is the one object a values file may hold.
+    // A configuration file's header and its readings are the objects a values file may hold.
+    if (depth_ == 2 && std::string_view(type) == "object" && key_ == kReadingsKey) {
+      readings_ = true;
+      return true;
+    }
     if (depth_ == 2)
       return (std::string_view(type) == "object" && key_ == kConfigurationHeaderKey) ||
              wrongType(type);
+    if (depth_ == 3 && readings_) return wrongType(type);
     return true;
   }
   bool wrongType(const char* type) {
@@ -123,6 +126,7 @@ class ValuesReader final : public nlohmann::json_sax<Json> {
   std::string origin_;
   ValueSet values_;
   int depth_ = 0;
+  bool readings_ = false;  // inside the readings object
   std::optional<std::string> key_;
   std::optional<std::string> failure_;
 };
@@ -138,13 +142,7 @@ ValueSet parseValues(std::string_view json, std::string_view origin) {
 }
 
 ValueSet loadValuesFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path))
-    throw UsageError("cannot read values file '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw UsageError("cannot read values file '" + path + "'");
-  return parseValues(text.str(), "values file '" + path + "'");
+  return parseValues(readTextFile(path, "values file"), "values file '" + path + "'");
 }
 
 }  // namespace ddhost

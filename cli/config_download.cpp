@@ -70,6 +70,9 @@ void printReport(refhost::Session& session, const DownloadReport& report, std::o
       << "\n";
   for (const auto& [name, value] : report.written)
     out << "  " << connection::variableTitle(session, name) << "\n";
+  if (!report.heldAlready.empty())
+    out << "not written, the writes before them brought them: "
+        << titles(session, report.heldAlready) << "\n";
   for (const auto& [name, why] : report.skipped) out << "skipped: " << why << "\n";
   for (const std::optional<configuration::Stop>* stop : {&report.refused, &report.failed})
     if (*stop)

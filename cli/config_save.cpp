@@ -28,8 +28,8 @@ class ConfigSaveCommand : public Command {
       const configuration::Configuration saved = uploadConfiguration(session, live, err);
       saveConfiguration(saved, file_, out);
       std::ostream& note = file_ == "-" ? err : out;
-      note << "saved " << saved.values.size() << " values of " << saved.header->describe() << " to "
-           << file_ << "\n";
+      note << "saved " << saved.values.size() << " values and " << saved.readings.size()
+           << " readings of " << saved.header->describe() << " to " << file_ << "\n";
       if (!saved.unknown.empty())
         note << saved.unknown.size()
              << " variables stayed unknown; the file lists them with the reasons\n";

@@ -1,9 +1,15 @@
 #include "cli/info.h"
 
+#include <cstdio>
+#include <sstream>
+
+#include "app/device_names.h"
+#include "app/device_session.h"
 #include "app/errors.h"
 #include "app/module_info.h"
 #include "app/module_locator.h"
 #include "cli/command.h"
+#include "connection/identity.h"
 
 namespace ddhost {
 namespace {
@@ -95,12 +101,46 @@ void printText(const Json& j, std::ostream& out) {
 
 }  // namespace
 
+namespace {
+
+// The device the module describes, by name and codes; null for a module whose name carries no
+// device identity.
+Json describedDevice(const std::string& modulePath) {
+  std::ostringstream ignored;
+  DeviceSession session(ModuleOptions{modulePath, {}}, ChosenValues{}, ignored);
+  const std::optional<connection::DriverIdentity> driver =
+      connection::driverIdentityFromName(session.information()->ServerName());
+  if (!driver) return nullptr;
+  hostcomm::SessionHost host(session.session());
+  const DeviceNames names = deviceNames(host, *driver, driver->manufacturerId, driver->deviceType);
+  return {{"manufacturer", names.manufacturer},        {"model", names.model},
+          {"manufacturer_id", driver->manufacturerId}, {"device_type", driver->deviceType},
+          {"device_revision", driver->deviceRevision}, {"dd_revision", driver->ddRevision}};
+}
+
+std::string hex(const Json& code) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%02X (%d)", code.get<int>(), code.get<int>());
+  return text;
+}
+
+}  // namespace
+
 int runInfo(const std::string& modulePath, bool json, std::ostream& out) {
-  const Json info = moduleInfo(modulePath);
-  if (json)
+  Json info = moduleInfo(modulePath);
+  const Json device = describedDevice(modulePath);
+  if (json) {
+    info["device"] = device;
     out << info.dump(2) << '\n';
-  else
-    printText(info, out);
+    return kExitOk;
+  }
+  if (!device.is_null())
+    out << "Device " << device["manufacturer"].get<std::string>() << " "
+        << device["model"].get<std::string>() << ": manufacturer " << hex(device["manufacturer_id"])
+        << ", device type " << hex(device["device_type"]) << ", device revision "
+        << device["device_revision"].get<int>() << ", DD revision "
+        << device["dd_revision"].get<int>() << "\n";
+  printText(info, out);
   return kExitOk;
 }
 

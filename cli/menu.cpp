@@ -125,7 +125,7 @@ class MenuTree {
     ComputeOutcome outcome = compute(item);
     const auto* variable = refhost::impl<refhost::Variable>(item->AsVariable());
     if (!variable) return;
-    std::string unit = shownText(variable->constantUnit());
+    const std::string unit = unitText(session_, name);
     line(pad + title(shownText(variable->label()), name) + " = " +
          shownValue(*variable, variable->value()) + (unit.empty() ? "" : " " + unit) +
          (variable->valid().value_or(platform::kTrue) == 0 ? "  (invalid)" : "") + qualifiers);
@@ -155,12 +155,16 @@ class MenuTree {
 
 // What the marks of the tree mean, in one line under it.
 constexpr const char* kLegend =
-    "Marks: [display] the host shows the value, [read-only] not editable from this menu, "
-    "[action] starts a method, (invalid) not valid with the current values.";
+    "Marks: [display] a value to keep an eye on (the description puts it in view in this "
+    "menu), [read-only] not editable from this menu, [action] starts a method, (invalid) not "
+    "valid with the current values.";
 
-// The tree under `menu` and its legend; an unknown menu name is bad input.
-int writeMenu(refhost::Session& session, const std::string& menu, bool names, std::ostream& out) {
+// Where the values come from, the tree under `menu` and its legend; an unknown menu name is bad
+// input.
+int writeMenu(refhost::Session& session, const std::string& origin, const std::string& menu,
+              bool names, std::ostream& out) {
   requireItem(session, menu, ItemKind::Menu);
+  out << printable("Values: " + origin) << "\n\n";
   MenuTree tree(session, names, out);
   tree.menu(menu, 0);
   out << "\n" << kLegend << "\n";
@@ -173,7 +177,7 @@ int runMenu(const ModuleOptions& module, const ValueOptions& valueOptions, const
             bool names, std::ostream& out, std::ostream& err) {
   ChosenValues values = chooseValues(valueOptions);
   DeviceSession device(module, values, err);
-  return writeMenu(device.session(), menu, names, out);
+  return writeMenu(device.session(), valuesOrigin(device, valueOptions, nullptr), menu, names, out);
 }
 
 namespace {
@@ -184,7 +188,7 @@ int runMenuOnline(const ModuleOptions& module, const ValueOptions& valueOptions,
                   std::ostream& err) {
   return onDevice(module, valueOptions, args, err, [&](DeviceSession& device, LiveDevice& live) {
     noteUnknown(live.device().upload(progressBar(err)), err);
-    return writeMenu(device.session(), menu, names, out);
+    return writeMenu(device.session(), valuesOrigin(device, valueOptions, &live), menu, names, out);
   });
 }
 

@@ -13,7 +13,7 @@ namespace ddhost {
 namespace {
 
 int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
-            const std::vector<std::string>& names, bool json, std::ostream& out,
+            const std::vector<std::string>& names, bool json, bool verbose, std::ostream& out,
             std::ostream& err) {
   const auto known = [&](DeviceSession& session) {
     for (const std::string& name : names)
@@ -23,10 +23,13 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
     const connection::ReadReport report = names.empty()
                                               ? live.device().upload(progressBar(err))
                                               : live.device().read(names, progressBar(err));
+    // Without names, the values that stayed unknown are one line, as menu says it.
+    const bool everything = names.empty();
     std::vector<std::string> shown = names;
-    if (shown.empty()) {
+    if (everything) {
       for (const std::string& name : report.stored) shown.push_back(name);
-      for (const auto& [name, why] : report.unknown) shown.push_back(name);
+      if (verbose)
+        for (const auto& [name, why] : report.unknown) shown.push_back(name);
     }
     if (json) {
       Json document = Json::object();
@@ -35,6 +38,10 @@ int runRead(const ModuleOptions& module, const ValueOptions& valueOptions, const
       out << document.dump(2) << "\n";
     } else {
       for (const std::string& name : shown) out << variableLine(session.session(), name) << "\n";
+    }
+    if (everything && !verbose) {
+      noteUnknown(report, err, "--verbose lists them with the reasons");
+      return kExitOk;
     }
     for (const auto& [name, why] : report.unknown)
       err << "ddhost: " << name << " stayed unknown: " << why << "\n";
@@ -57,7 +64,8 @@ class ReadCommand : public Command {
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
-    return runRead(global_->moduleOptions(), values_.options(), device_, names_, json_, out, err);
+    return runRead(global_->moduleOptions(), values_.options(), device_, names_, json_,
+                   global_->verbose, out, err);
   }
 
  private:

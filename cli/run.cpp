@@ -13,7 +13,9 @@
 #include "app/errors.h"
 #include "app/item_names.h"
 #include "app/live_device.h"
+#include "app/method_groups.h"
 #include "app/method_run.h"
+#include "app/value_text.h"
 #include "cli/command.h"
 #include "cli/terminal_dialog.h"
 #include "connection/connected_device.h"
@@ -65,7 +67,7 @@ int runRun(const ModuleOptions& module, const ValueOptions& valueOptions, const 
   const std::int32_t secret = platform::deviceUnlockCode();
   const auto known = [&](DeviceSession& session) {
     requireItem(session.session(), args.method, host::ItemKind::Method);
-    session.session().recorder().hideNumber(secret);
+    hideUnlockCode(session.session(), secret);
   };
   const auto run = [&](DeviceSession& session, LiveDevice& live) {
     live.device().upload(progressBar(err));
@@ -146,9 +148,36 @@ int runRun(const ModuleOptions& module, const ValueOptions& valueOptions, const 
                                         {"exit_code", ending.exitCode}});
     }
     if (ending.exitCode == kExitFailure) err << "ddhost: " << ending.reason << "\n";
+    if (const auto* answers = dynamic_cast<const AnswersDialog*>(dialog.get());
+        answers && answers->left() > 0)
+      err << "ddhost: warning: " << answers->left() << " of the answers in " << args.answers
+          << (answers->left() == 1 ? " was" : " were") << " not used: " << answers->unused()
+          << "\n";
     return ending.exitCode;
   };
   return onDevice(module, valueOptions, device, err, known, run);
+}
+
+// The methods as a person meets them: those to start first, the helpers under their own
+// heading.
+int listMethods(const ModuleOptions& module, const ValueOptions& valueOptions, std::ostream& out,
+                std::ostream& err) {
+  const ChosenValues values = chooseValues(valueOptions);
+  DeviceSession session(module, values, err);
+  const MethodGroups groups = methodGroups(session.session());
+  const auto print = [&out](const std::vector<ListedMethod>& methods) {
+    std::size_t width = 0;
+    for (const ListedMethod& m : methods) width = std::max(width, m.name.size());
+    for (const ListedMethod& m : methods)
+      out << "  " << m.name << std::string(width + 2 - m.name.size(), ' ')
+          << (m.label.empty() ? "(" + m.purpose + ")" : m.label) << "\n";
+  };
+  out << "Methods to start (the menus offer them; the loop test is the host's own):\n";
+  print(groups.started);
+  out << "\nStarted by other methods or after an edit (abort methods, value transfers):\n";
+  print(groups.helpers);
+  out << "\nddhost run METHOD --device URL runs one.\n";
+  return kExitOk;
 }
 
 class RunCommand : public Command {
@@ -160,7 +189,9 @@ class RunCommand : public Command {
         "Run a method against the device: interactive on a terminal, scripted with --answers; "
         "exit 0 when it ended normally, 3 when it was aborted, 1 on a host or link failure, 2 "
         "for bad usage or answers that do not fit");
-    command->add_option("METHOD", args_.method, "The method to run")->required();
+    command->add_option("METHOD", args_.method,
+                        "The method to run (none: the list of the device's methods)");
+    command->add_flag("--list", list_, "List the device's methods, those to start first");
     command->add_option("--answers", args_.answers,
                         "JSON list of answers used in order: an option's number or text, a "
                         "value, \"acknowledge\" or \"cancel\"");
@@ -169,12 +200,16 @@ class RunCommand : public Command {
         ->capture_default_str();
     command->add_option("--transcript", args_.transcript,
                         "Write the run (dialogue, commands, abort methods, changes) as JSON");
-    addDeviceOptions(*command, device_, true);
+    addDeviceOptions(*command, device_, false);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
+    if (list_ || args_.method.empty())
+      return listMethods(global_->moduleOptions(), values_.options(), out, err);
+    if (!device_.given())
+      throw UsageError("run needs --device URL: the device the method talks to");
     return runRun(global_->moduleOptions(), values_.options(), device_, args_, out, err);
   }
 
@@ -183,6 +218,7 @@ class RunCommand : public Command {
   ValueArgs values_;
   DeviceArgs device_;
   RunArgs args_;
+  bool list_ = false;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/device_session.h"
 #include "app/driver_source.h"
 #include "app/errors.h"
+#include "app/text_files.h"
 #include "cli/command.h"
 #include "cli/served_devices.h"
 #include "platform/unlock_code.h"
@@ -24,9 +25,7 @@ namespace ddhost {
 namespace {
 
 simulator::Faults loadFaults(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot read the faults file " + path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = readTextFile(path, "faults file");
   hart::Result<simulator::Faults> faults = simulator::parseFaults(text);
   if (!faults) throw UsageError(path + ": " + faults.error().message);
   return *faults;
@@ -51,6 +50,7 @@ struct ServeOptions {
   // The options only one way of serving takes, when given.
   std::vector<std::pair<const CLI::Option*, const char*>> hartIpOnly, ptyOnly;
   double burstPeriod = std::chrono::duration<double>(transport::kDefaultBurstPeriod).count();
+  bool force = false;  // take values a device cannot hold
 };
 
 // Options that belong to another way of serving than the one chosen are bad usage.
@@ -141,9 +141,11 @@ int runServe(const ModuleOptions& module, const ValueOptions& values, const Serv
   options.unlockCode = platform::deviceUnlockCode();
   if (!serve.faults.empty()) options.faults = loadFaults(serve.faults);
   const ChosenValues chosen = chooseValues(values);
-  LoadedDriver driver = loadDriver(module);
+  DeviceSession session(module, chosen, err);
   ServeLog log(serve.quiet ? nullptr : &out);
-  ServedDevices devices(driver.model, chosen.values.entries(), options, serve.devices, log);
+  ServedDevices devices(session.session().driver(),
+                        deviceValues(session, chosen, serve.force, err).entries(), options,
+                        serve.devices, log);
   hart::Result<Front> front = openFront(devices.responder(), serve, log, err);
   if (!front) {
     err << "ddhost: " << front.error().message << "\n";
@@ -206,6 +208,9 @@ class ServeCommand : public Command {
     command->add_option("--seed", serve_.seed, "Seed of the measured value's curve")
         ->capture_default_str();
     command->add_flag("--quiet", serve_.quiet, "No line per request");
+    command->add_flag("--force", serve_.force,
+                      "Take values the device cannot hold (an enumeration value that is none of "
+                      "its entries) with a warning");
     serve_.hartIpOnly.emplace_back(
         command
             ->add_option("--burst-period", serve_.burstPeriod,

@@ -11,6 +11,7 @@
 #include "app/live_device.h"
 #include "app/method_run.h"
 #include "app/printable.h"
+#include "app/value_text.h"
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/dump.h"
@@ -345,7 +346,7 @@ int runMethodTrace(const ModuleOptions& module, const ValueOptions& valueOptions
                        "; the driver describes no write-as-one relations");
     if (!runsMethod) return writeTrace(device.session(), operation, name, json, out);
     const std::int32_t secret = platform::deviceUnlockCode();
-    device.session().recorder().hideNumber(secret);
+    hideUnlockCode(device.session(), secret);
     std::optional<LiveDevice> live;
     if (method.device.given()) {
       live.emplace(device, method.device, values, err);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/describe.h"
+#include "app/device_names.h"
 #include "app/device_session.h"
 #include "app/errors.h"
 #include "app/live_device.h"
@@ -159,9 +160,10 @@ int runUpload(const ModuleOptions& module, const ValueOptions& valueOptions, con
           << "\n";
       return kExitOk;
     }
-    out << "uploaded " << report.stored.size() << " values from " << live->url().text() << " ("
-        << live->device().identity().describe() << ") in " << report.transactions
-        << " transactions\n";
+    out << "uploaded " << report.stored.size() << " values from " << live->url().text() << ", "
+        << namedDevice(live->host(), connection::driverIdentity(session.information()),
+                       live->device().identity())
+        << ", in " << report.transactions << " transactions\n";
     if (!report.unknown.empty()) {
       out << report.unknown.size() << " stayed unknown:\n";
       for (const auto& [name, why] : report.unknown) out << "  " << name << ": " << why << "\n";

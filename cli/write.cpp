@@ -1,6 +1,7 @@
 // `ddhost write NAME VALUE`: one value written to the device with the description's checks.
 
 #include "app/describe.h"
+#include "app/device_changes.h"
 #include "app/device_session.h"
 #include "app/errors.h"
 #include "app/item_names.h"
@@ -12,34 +13,57 @@
 namespace ddhost {
 namespace {
 
+// How to open a device that came back locked, or that refused a write as locked.
+std::string unlockAdvice(const DeviceArgs& args) {
+  return "open it with its access code: ddhost run " + std::string(kUnlockMethod) + " --device " +
+         args.url;
+}
+
 int runWrite(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
-             const std::string& name, const std::string& text, std::ostream& out,
+             const std::string& name, const std::string& text, bool verbose, std::ostream& out,
              std::ostream& err) {
   const auto known = [&](DeviceSession& session) {
     requireItem(session.session(), name, host::ItemKind::Variable);
   };
   const auto write = [&](DeviceSession& session, LiveDevice& live) {
+    // What was written, and a restart, are said before the re-reads wait for the device.
+    live.device().setAfterWrite([&](const connection::WriteReport& written) {
+      out << "wrote with " << written.route << ": response " << written.sent.response() << "\n";
+      out << "  " << variableLine(session.session(), name) << "\n";
+      if (written.restart)
+        out << "the device restarts after " << *written.restart
+            << "; waiting for it to answer again (at most " << written.restartWaitSeconds
+            << " s)\n";
+      out.flush();
+    });
     const connection::WriteReport report = live.device().write(name, text);
     if (!report.sent.accepted) {
       err << "ddhost: the device refused the write of " << name << " with " << report.route
           << ": response " << report.sent.response() << "; nothing was stored\n";
+      if (refusedAsLocked(report.sent))
+        err << "ddhost: the device is locked; " << unlockAdvice(args) << "\n";
       return kExitFailure;
     }
-    out << "wrote with " << report.route << ": response " << report.sent.response() << "\n";
-    out << "  " << variableLine(session.session(), name) << "\n";
-    if (!report.refreshed.stored.empty() || !report.refreshed.unknown.empty()) {
-      out << "read again (refresh relations):\n";
-      for (const std::string& again : report.refreshed.stored)
-        out << "  " << variableLine(session.session(), again) << "\n";
-      if (!report.refreshed.unknown.empty()) {
-        std::string names;
-        for (const auto& entry : report.refreshed.unknown)
-          names += (names.empty() ? "" : ", ") + entry.first;
-        out << "  (" << report.refreshed.unknown.size()
-            << " stayed unknown, not valid in the device's configuration or refused: " << names
-            << ")\n";
+    const WriteEffects effects = writeEffects(session.session(), report);
+    if (!effects.changed.empty()) {
+      out << "changed with it:\n";
+      for (const Change& change : effects.changed)
+        out << "  " << change.title << ": " << change.before << " → " << change.after << "\n";
+    }
+    if (!effects.others.empty()) {
+      if (verbose) {
+        out << "read again, unchanged or not shown:\n";
+        for (const std::string& again : effects.others)
+          out << "  " << variableLine(session.session(), again) << "\n";
+      } else {
+        out << "read again besides: " << effects.others.size()
+            << (effects.others.size() == 1 ? " value" : " values")
+            << " unchanged or not shown (--verbose lists them)\n";
       }
     }
+    if (report.locked.value_or(false))
+      out << "the device came back locked: it refuses writes (\"Access restricted\"); "
+          << unlockAdvice(args) << "\n";
     return kExitOk;
   };
   return onDevice(module, valueOptions, args, err, known, write);
@@ -66,7 +90,8 @@ class WriteCommand : public Command {
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
-    return runWrite(global_->moduleOptions(), values_.options(), device_, name_, value_, out, err);
+    return runWrite(global_->moduleOptions(), values_.options(), device_, name_, value_,
+                    global_->verbose, out, err);
   }
 
  private:

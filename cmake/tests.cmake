@@ -91,6 +91,10 @@ if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
   endif()
 endif()
 
+add_test(NAME Setup.RunInstallsOnlyWhatBuildingAndRunningNeed
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check_setup_modes.cmake)
+
 # Every `$ ddhost ...` example of README.md and docs/, run and its output compared.
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET ddhost AND Python3_Interpreter_FOUND)

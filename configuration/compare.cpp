@@ -28,6 +28,7 @@ void show(refhost::Session& session, const Configuration& configuration,
           std::vector<Difference>& differences, Side Difference::*side, const ShownValue& shown) {
   ValuesScope scope(session);
   scope.set(configuration.values);
+  scope.set(configuration.readings);
   for (Difference& difference : differences) {
     Side& one = difference.*side;
     if (one.held) one.shown = shown(session, difference.variable, one.value);
@@ -42,7 +43,8 @@ std::vector<std::string> settingVariables(hostcomm::SessionHost& host) {
       connection::enumerateBindings(host, connection::kOperationWrite);
   std::vector<std::string> out;
   for (const std::string& name : planner.readable())
-    if (!isWithheld(name) && connection::carrying(writes, name)) out.push_back(name);
+    if (!isWithheld(name) && connection::carrying(writes, name) && !isReading(host.session(), name))
+      out.push_back(name);
   return out;
 }
 
@@ -52,6 +54,7 @@ std::vector<Difference> compare(hostcomm::SessionHost& host, const Configuration
   std::set<std::string> named;
   for (const Configuration* side : {&a, &b}) {
     for (const Value& value : side->values) named.insert(value.first);
+    for (const Value& value : side->readings) named.insert(value.first);
     for (const Reason& reason : side->unknown) named.insert(reason.first);
   }
   std::set<std::string> settings;

@@ -16,7 +16,7 @@ using ShownValue = std::function<std::string(refhost::Session& session, const st
                                              const platform::Variant& value)>;
 
 // The device's settings: the variables that some read brings back and some write carries
-// (outside INFO items), the withheld ones left out, in registration order.
+// (outside INFO items), the withheld ones and the live readings left out, in registration order.
 std::vector<std::string> settingVariables(hostcomm::SessionHost& host);
 
 struct Side {

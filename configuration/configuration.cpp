@@ -4,7 +4,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "connection/texts.h"
+#include "connection/value_input.h"
 #include "platform/unlock_code.h"
 #include "refhost/objects.h"
 #include "refhost/recorder.h"
@@ -16,6 +16,7 @@ using platform::Variant;
 using platform::VarType;
 
 const char* const kLockVariable = platform::kUnlockCodeVariable;
+constexpr std::int32_t kClassDynamic = 9;
 
 bool whole(const Variant& v) {
   switch (v.type()) {
@@ -34,21 +35,6 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-// The description of the entry `value` of an enumerated variable, "" when it has none.
-std::string entryText(refhost::Session& session, const std::string& variable,
-                      const Variant& value) {
-  if (!value.isNumeric()) return {};
-  refhost::CallRecorder::Pause pause;
-  const auto* object = refhost::impl<refhost::Variable>(session.computeVariable(variable));
-  const auto* type = object ? refhost::impl<refhost::VarType>(object->type()) : nullptr;
-  if (!type) return {};
-  for (const auto& entry : type->enumValues())
-    if (entry.value == value.toDouble())
-      if (const auto* own = refhost::impl<refhost::EnumValue>(entry.entry))
-        return connection::textSegments(own->description().value_or("")).front().text;
-  return {};
-}
-
 }  // namespace
 
 std::string utcNow() {
@@ -61,7 +47,11 @@ std::string utcNow() {
 }
 
 std::string Header::describe() const {
-  std::string text = tag.empty() ? std::string("no tag") : "tag \"" + tag + "\"";
+  std::string text;
+  for (const std::string* name : {&manufacturer, &model})
+    if (!name->empty()) text += (text.empty() ? "" : " ") + *name;
+  if (!text.empty()) text += ", ";
+  text += tag.empty() ? std::string("no tag") : "tag \"" + tag + "\"";
   text += ", device id " + std::to_string(deviceId);
   if (!saved.empty()) text += ", saved " + saved;
   if (!source.empty()) text += " from " + source;
@@ -70,8 +60,9 @@ std::string Header::describe() const {
 }
 
 const Variant* Configuration::find(std::string_view name) const {
-  for (const Value& value : values)
-    if (value.first == name) return &value.second;
+  for (const std::vector<Value>* list : {&values, &readings})
+    for (const Value& value : *list)
+      if (value.first == name) return &value.second;
   return nullptr;
 }
 
@@ -111,13 +102,19 @@ bool isWithheld(std::string_view name) {
   return std::any_of(all.begin(), all.end(), [&](const Reason& r) { return r.first == name; });
 }
 
+bool isReading(refhost::Session& session, const std::string& name) {
+  refhost::CallRecorder::Pause pause;
+  if (!session.findItem(name, host::ItemKind::Variable)) return false;
+  const auto* variable = refhost::impl<refhost::Variable>(session.computeVariable(name));
+  return variable && variable->classFlags()->Flag(kClassDynamic) != 0 &&
+         !connection::handlingAllowsWriting(*variable);
+}
+
 Header headerFor(refhost::Session& session, const connection::DeviceIdentity& device,
                  const connection::DriverIdentity& driver, std::string tool, std::string source) {
   Header header;
   header.device = driver.deviceName;
   header.manufacturerId = device.manufacturerId;
-  header.manufacturer = entryText(session, "manufacturer_id",
-                                  Variant::i2(static_cast<std::int16_t>(device.manufacturerId)));
   header.deviceType = device.deviceType;
   header.deviceRevision = device.deviceRevision;
   header.ddRevision = driver.ddRevision;
@@ -141,7 +138,7 @@ Configuration capture(refhost::Session& session, const connection::ReadReport& u
     const std::string name = item->ItemRef()->Name();
     if (!stored(name)) continue;
     if (isWithheld(name)) continue;
-    out.values.emplace_back(name, session.value(name));
+    (isReading(session, name) ? out.readings : out.values).emplace_back(name, session.value(name));
   }
   for (const Reason& reason : upload.unknown)
     if (!isWithheld(reason.first)) out.unknown.push_back(reason);

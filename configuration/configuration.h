@@ -28,6 +28,7 @@ std::string utcNow();
 struct Header {
   std::string device;        // the device's name as the driver gives it
   std::string manufacturer;  // the manufacturer's name (the entry of its code)
+  std::string model;         // the model's name (the entry of the device type)
   int manufacturerId = -1;
   int deviceType = -1;
   int deviceRevision = -1;
@@ -39,16 +40,21 @@ struct Header {
   std::string source;  // the device's address ("sim", "hart-ip://127.0.0.1")
   std::string edited;  // UTC, when a value was last changed offline; empty when never
 
-  // "TURB-101, device id 304113, saved 2026-12-13T06:34:46Z from sim".
+  // "Veltmark Quorvane ZTR2X3, tag "TURB-101", device id 304113, saved 2026-12-13T06:34:46Z
+  // from sim" (the names when the header has them).
   std::string describe() const;
 };
 
 struct Configuration {
   std::optional<Header> header;  // none for a plain values file
   std::vector<Value> values;     // saved in the description's registration order
+  // The live readings when it was saved (measured values, output current, status bytes), kept
+  // apart: they tell of the moment, not of how the device is set up.
+  std::vector<Value> readings;
   std::vector<Reason> unknown;   // variables no read brought back
   std::vector<Reason> withheld;  // variables read but never kept in a file
 
+  // The value among the values, else among the readings.
   const platform::Variant* find(std::string_view name) const;
   const std::string* unknownWhy(std::string_view name) const;
   // Replaces the value where it stands, else adds it in the registration order of `session`;
@@ -61,13 +67,19 @@ struct Configuration {
 const std::vector<Reason>& withheldVariables();
 bool isWithheld(std::string_view name);
 
+// Whether the variable is a live reading rather than a setting: dynamic (class 9) with a
+// handling that does not allow writing. The operating mode is dynamic too, but a person writes
+// it: a setting.
+bool isReading(refhost::Session& session, const std::string& name);
+
 // The header for a device identified now: its identity, the driver's, the tag the host holds,
-// the current time.
+// the current time; its manufacturer and model by name are the caller's to give.
 Header headerFor(refhost::Session& session, const connection::DeviceIdentity& device,
                  const connection::DriverIdentity& driver, std::string tool, std::string source);
 
 // The configuration the host holds after an upload: every value it stored, in registration
-// order (withheld ones left out), and the variables it left unknown with the reasons.
+// order (withheld ones left out, readings apart), and the variables it left unknown with the
+// reasons.
 Configuration capture(refhost::Session& session, const connection::ReadReport& upload,
                       Header header);
 

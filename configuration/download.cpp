@@ -67,6 +67,10 @@ DownloadReport runDownload(connection::ConnectedDevice& device, const DownloadPl
     if (progress) progress(i, total, step.route.describe());
     std::vector<std::pair<std::string, Variant>> values;
     for (const PlannedValue& v : step.values) {
+      if (sameValue(session.value(v.variable), v.to)) {
+        report.heldAlready.push_back(v.variable);
+        continue;
+      }
       if (const std::optional<std::string> why = recheck(session, v))
         report.skipped.emplace_back(v.variable, *why);
       else

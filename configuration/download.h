@@ -86,6 +86,9 @@ struct Mismatch {
 struct DownloadReport {
   std::vector<Value> written;   // values the device accepted, in writing order
   std::vector<Reason> skipped;  // refused by the check before their write
+  // Values the device came to hold through the writes before theirs (a new operating mode
+  // brings its units): not written again.
+  std::vector<std::string> heldAlready;
   std::optional<Stop> refused;  // the device refused this write: the download stopped there
   // The exchange failed (no reply, lost connection): the write may or may not have been stored.
   std::optional<Stop> failed;

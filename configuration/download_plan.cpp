@@ -70,6 +70,10 @@ DownloadPlan planDownload(connection::ConnectedDevice& device, const Configurati
         plan.leftOut.emplace_back(name, "never downloaded: it holds the device's access code");
         continue;
       }
+      if (isReading(session, name)) {
+        plan.leftOut.emplace_back(name, "a live reading, not a setting");
+        continue;
+      }
       std::optional<connection::Binding> route = device.writeRoute(name);
       if (!route) {
         plan.leftOut.emplace_back(name, "read-only: no write command carries it");

@@ -4,9 +4,11 @@
 #include <set>
 
 #include "connection/dependencies.h"
+#include "connection/restarts.h"
 #include "connection/value_input.h"
 #include "hart/status.h"
 #include "hostcomm/address.h"
+#include "platform/unlock_code.h"
 #include "refhost/recorder.h"
 
 namespace connection {
@@ -416,6 +418,22 @@ WriteReport ConnectedDevice::write(const std::vector<Entered>& entries) {
   }
   report.value = report.values.front().second;
 
+  // What the write and the refresh relations' re-reads afterwards may change, as the device
+  // holds it now: a change shows only against what was there.
+  std::vector<std::string> again;
+  for (const std::string& variable : written)
+    for (const std::string& name : refreshedBy(session, variable))
+      if (!contains(again, name) && contains(planner().readable(), name)) again.push_back(name);
+  std::vector<std::string> unheld;
+  for (const std::vector<std::string>* names : {&written, &again})
+    for (const std::string& name : *names)
+      if (!fresh_.contains(name) && contains(planner().readable(), name) && !contains(unheld, name))
+        unheld.push_back(name);
+  if (!unheld.empty()) report.prepared.transactions += read(unheld).transactions;
+  for (const std::string& name : again) report.before.emplace_back(name, session.value(name));
+  for (const auto& [name, value] : report.values)
+    if (!report.restart) report.restart = restartCause(name, session.value(name), value);
+
   {
     IndexScope scope(session);
     scope.select(*route);
@@ -428,11 +446,19 @@ WriteReport ConnectedDevice::write(const std::vector<Entered>& entries) {
                       std::to_string(link_.lastAttempts().attempts) + " attempts");
   if (!report.sent.accepted) return report;
 
-  std::vector<std::string> again;
-  for (const std::string& variable : written)
-    for (const std::string& name : refreshedBy(session, variable))
-      if (!contains(again, name) && contains(planner().readable(), name)) again.push_back(name);
+  if (report.restart) {
+    const RetryPolicy& policy = link_.policy();
+    report.restartWaitSeconds =
+        static_cast<int>((policy.timeout.count() * (policy.retries + 1) + 999) / 1000);
+  }
+  if (afterWrite_) afterWrite_(report);
   if (!again.empty()) report.refreshed = read(again);
+  // A device locks itself when it restarts.
+  if (report.restart && contains(planner().readable(), platform::kUnlockCodeVariable)) {
+    read({platform::kUnlockCodeVariable});
+    const Variant lock = session.value(platform::kUnlockCodeVariable);
+    if (lock.isNumeric()) report.locked = lock.toDouble() == 0;
+  }
   return report;
 }
 

@@ -94,7 +94,20 @@ struct WriteReport {
   Sent sent;
   ReadReport prepared;   // the reads the checks and the request needed first
   ReadReport refreshed;  // the re-reads the refresh relations name, after an accepted write
+  // What the refresh relations name, as the device held it before the write (unknown ones
+  // empty), to tell what the write changed.
+  std::vector<std::pair<std::string, platform::Variant>> before;
+  // Why the device restarts after the write ("a change of the operating mode"), when it does,
+  // and how long the re-reads wait for it at most (the link's attempts of one request); then
+  // whether it came back locked (nothing when its lock could not be read).
+  std::optional<std::string> restart;
+  int restartWaitSeconds = 0;
+  std::optional<bool> locked;
 };
+
+// Told of an accepted write before the re-reads begin, so that a person hears of a restart
+// while the device is silent, not after.
+using AfterWrite = std::function<void(const WriteReport& report)>;
 
 class ConnectedDevice {
  public:
@@ -141,6 +154,8 @@ class ConnectedDevice {
   // (command 18 writes tag, descriptor and date at once), each checked as above. InputError
   // when they do not share one transaction.
   WriteReport write(const std::vector<std::pair<std::string, platform::Variant>>& values);
+
+  void setAfterWrite(AfterWrite afterWrite) { afterWrite_ = std::move(afterWrite); }
 
   // The write transaction that carries the variable (by its element number for arrays), or
   // nothing when no write command does.
@@ -200,6 +215,7 @@ class ConnectedDevice {
   std::optional<std::vector<Binding>> writes_;
   std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes_;
   std::set<std::string> fresh_;  // variables the device sent since identification
+  AfterWrite afterWrite_;
   std::size_t requests_ = 0;
   std::optional<bool> burstMode_;
   bool receivingBursts_ = false;

@@ -119,8 +119,10 @@ class Reader {
     const std::optional<double> high = bound(type_.maxValues());
     const std::string range = " (" + (low ? shown(*low) : std::string("-")) + " to " +
                               (high ? shown(*high) : std::string("-")) + ")";
-    if (low && value < *low) refuse("is below the range of " + title_ + range);
-    if (high && value > *high) refuse("is above the range of " + title_ + range);
+    if (low && value < *low)
+      refuse("is below the smallest value " + shown(*low) + " of " + title_ + range);
+    if (high && value > *high)
+      refuse("is above the largest value " + shown(*high) + " of " + title_ + range);
   }
 
   Variant real() const {
@@ -136,8 +138,10 @@ class Reader {
     const std::optional<long long> value = wholeNumber(trimmed_);
     const int size = std::clamp<int>(type_.size().value_or(4), 1, 4);
     const double largest = std::ldexp(1.0, 8 * size) - 1;
-    if (!value || *value < 0 || static_cast<double>(*value) > largest)
-      refuse("is not a whole number from 0 to " + shown(largest) + " (" + title_ + ")");
+    if (!value) refuse("is not a whole number (" + title_ + " takes whole numbers)");
+    if (*value < 0) refuse("is below the smallest value 0 of " + title_);
+    if (static_cast<double>(*value) > largest)
+      refuse("is above the largest value " + shown(largest) + " of " + title_);
     inRange(static_cast<double>(*value));
     return Variant::integer(*value);
   }
@@ -296,6 +300,45 @@ class Reader {
   std::string trimmed_;
 };
 
+// The description of an enumeration's entry, "" when it has none.
+std::string entryText(refhost::Session& session, const std::string& variable, double value) {
+  const auto* type = refhost::impl<refhost::VarType>(computed(session, variable).type());
+  for (const auto& entry : type->enumValues())
+    if (entry.value == value)
+      if (const auto* own = refhost::impl<refhost::EnumValue>(entry.entry))
+        return textSegments(own->description().value_or("")).front().text;
+  return {};
+}
+
+// For a variable whose handling follows another value (the special mode's display unit follows
+// the operating mode): the values of one enumeration it reads that would let it be written, in
+// words ("Oper.mode (manu_mode) is spec. (now FNU)"); nothing when no single value does.
+std::optional<std::string> writableWhen(refhost::Session& session, const std::string& variable) {
+  for (const std::string& other : variablesReadBy(session, variable)) {
+    const Variant now = session.value(other);
+    std::vector<std::int32_t> entries;
+    {
+      const auto* type = refhost::impl<refhost::VarType>(computed(session, other).type());
+      if (type->kind() != host::code(host::TypeKind::Enumerated)) continue;
+      for (const auto& entry : type->enumValues()) entries.push_back(entry.value);
+    }
+    std::string allowing;
+    for (std::int32_t value : entries) {
+      if (now.isNumeric() && now.toDouble() == value) continue;
+      session.setValue(other, Variant::integer(value));
+      const bool writable = handlingAllowsWriting(computed(session, variable));
+      session.setValue(other, now);
+      if (writable) allowing += (allowing.empty() ? "" : " or ") + entryText(session, other, value);
+    }
+    computed(session, variable);
+    if (allowing.empty()) continue;
+    const std::string current = now.isNumeric() ? entryText(session, other, now.toDouble()) : "";
+    return variableTitle(session, other) + " is " + allowing +
+           (current.empty() ? std::string() : " (now " + current + ")");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string variableTitle(refhost::Session& session, const std::string& variable) {
@@ -327,13 +370,20 @@ platform::Variant checkedValue(refhost::Session& session, const std::string& var
   return parseValue(session, variable, text);
 }
 
+bool handlingAllowsWriting(const refhost::Variable& variable) {
+  const auto& handling = variable.handling();
+  const auto write = handling.find(0);
+  return handling.empty() || (write != handling.end() && write->second != 0);
+}
+
 void checkEditable(refhost::Session& session, const std::string& variable) {
   refhost::Variable& object = computed(session, variable);
   const std::string title = variableTitle(session, variable);
-  const auto& handling = object.handling();
-  const auto write = handling.find(0);
-  if (!handling.empty() && (write == handling.end() || write->second == 0))
+  if (!handlingAllowsWriting(object)) {
+    if (std::optional<std::string> when = writableWhen(session, variable))
+      throw InputError(title + " can be written only when " + *when);
     throw InputError(title + " is read-only: its handling does not allow writing");
+  }
   if (object.valid().value_or(platform::kTrue) == 0) {
     std::string reads;
     for (const std::string& name : variablesValidityReads(session, variable))

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/variant.h"
+#include "refhost/objects.h"
 #include "refhost/session.h"
 
 // What a person types for a variable, read and checked the way the description says: by the
@@ -31,6 +32,10 @@ platform::Variant parseValue(refhost::Session& session, const std::string& varia
 // holds it, or InputError.
 platform::Variant checkedValue(refhost::Session& session, const std::string& variable,
                                const platform::Variant& value);
+
+// Whether the variable's handling, as last computed, lets a person write it: a variable whose
+// handling the driver leaves to the host is writable.
+bool handlingAllowsWriting(const refhost::Variable& variable);
 
 // Refuses a variable a person may not change now: one the host does not hold, one whose
 // handling does not allow writing (a variable whose handling the driver leaves to the host is

@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "refhost/item_objects.h"
 
@@ -288,6 +289,20 @@ TraceValue CallRecorder::wholeNumber(std::int64_t n) {
   TraceValue v;
   v.kind = TraceValue::Kind::Hidden;
   return v;
+}
+
+bool CallRecorder::hidesValueOf(std::uint64_t serial, const char* op) const {
+  return std::string_view(op) == "Value" &&
+         std::find(hiddenValues_.begin(), hiddenValues_.end(), serial) != hiddenValues_.end();
+}
+
+void CallRecorder::hideUnlessZero(TraceValue& value) {
+  const bool code = (value.kind == TraceValue::Kind::Variant && value.variant.isNumeric() &&
+                     value.variant.toDouble() != 0) ||
+                    (value.kind == TraceValue::Kind::Number && value.text != "0");
+  if (!code) return;
+  value = TraceValue{};
+  value.kind = TraceValue::Kind::Hidden;
 }
 
 TraceValue CallRecorder::value(std::int32_t n) {

@@ -100,6 +100,9 @@ class CallRecorder {
   // A number recorded as Hidden from now on wherever it stands (an argument, a result, a
   // variant's value): a secret such as an access code never reaches a recording.
   void hideNumber(std::int64_t secret) { hidden_.push_back(secret); }
+  // The value of one object (a variable, by its serial) recorded as Hidden from now on, but 0:
+  // the lock variable holds the access code while the device is open, whatever code it is.
+  void hideValuesOf(std::uint64_t serial) { hiddenValues_.push_back(serial); }
 
   // The recorder that records calls on this thread now, or nullptr.
   static CallRecorder* active() noexcept;
@@ -156,6 +159,7 @@ class CallRecorder {
     TraceCall call = begin(iface, serial, op);
     (call.args.push_back(value(args)), ...);
     call.result = value(result);
+    if (hidesValueOf(serial, op)) hideUnlessZero(*call.result);
     calls_.push_back(std::move(call));
   }
 
@@ -182,9 +186,12 @@ class CallRecorder {
   void viewCollection(const platform::Collection& collection, int number);
 
   TraceValue wholeNumber(std::int64_t n);
+  bool hidesValueOf(std::uint64_t serial, const char* op) const;
+  static void hideUnlessZero(TraceValue& value);
 
   std::vector<TraceCall> calls_;
   std::vector<std::int64_t> hidden_;
+  std::vector<std::uint64_t> hiddenValues_;
   int nextNumber_ = 1;
   std::unordered_map<std::uint64_t, int> numbers_;
   // Objects that are not reference-host objects are kept alive while numbered, so that their

@@ -1,11 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing. Non-interactive.
+# Installs the Debian packages a mode needs, when they are missing. Non-interactive.
+#   scripts/setup.sh build         what building and running the driver and ddhost need
+#                                  (scripts/run.sh)
+#   scripts/setup.sh test          that, and what the tests need: GoogleTest, Google Benchmark,
+#                                  the fuzzing toolchain, the browser, its driver and Selenium
+#                                  (scripts/test.sh)
+#   scripts/setup.sh --list MODE   prints the packages of a mode, one a line, and installs nothing
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
-          libasio-dev clang libclang-rt-dev pkg-config libcpp-httplib-dev
-          # the browser test of `ddhost ui`
-          chromium chromium-driver python3-selenium)
+build=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev libasio-dev
+       libcpp-httplib-dev)
+test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev
+      # the fuzzing toolchain (scripts/fuzz.sh)
+      clang libclang-rt-dev
+      # the browser test of `ddhost ui`
+      chromium chromium-driver python3-selenium)
+
+list=false
+if [ "${1:-}" = "--list" ]; then
+  list=true
+  shift
+fi
+case "${1:-}" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [--list] build|test" >&2
+    exit 2
+    ;;
+esac
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

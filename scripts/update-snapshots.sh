@@ -5,7 +5,7 @@
 # commit the snapshots with the change, saying why in one line. CI never runs this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(nproc)" --target ddhost_tests
 TARN_UPDATE_SNAPSHOTS=1 build/dev/ddhost_tests --gtest_filter='Configurations/*Snapshot*'

@@ -10,6 +10,7 @@ class Turbidity {
  public:
   Turbidity(double centre, std::uint64_t seed) : centre_(centre), seed_(seed) {}
   double at(std::uint64_t step) const;
+  double centre() const { return centre_; }
 
  private:
   double centre_;

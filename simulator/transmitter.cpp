@@ -14,6 +14,8 @@
 #include "refhost/recorder.h"
 #include "refhost/session.h"
 #include "simulator/dynamics.h"
+#include "simulator/process.h"
+#include "simulator/value_check.h"
 
 namespace simulator {
 
@@ -52,40 +54,6 @@ struct Outcome {
   }
 };
 
-enum class Verdict { Ok, TooHigh, TooLow, Invalid };
-
-// A value against the variable's computed type: its range, its enumeration, its valid indices.
-Verdict check(const host::Ref<host::IVarType>& type, const Variant& value) {
-  if (!type) return Verdict::Ok;
-  const double v = value.isNumeric() ? value.toDouble() : 0;
-  switch (type->Kind()) {
-    case 4: {  // ENUMERATED
-      const std::int32_t count = type->EnumCount();
-      for (std::int32_t i = 0; i < count; ++i)
-        if (type->EnumAt(i)->Value() == v) return Verdict::Ok;
-      return count == 0 ? Verdict::Ok : Verdict::Invalid;
-    }
-    case 6: {  // INDEX
-      const host::Ref<host::IIndexValueList> valid = type->ValidIndices();
-      if (!valid) return Verdict::Ok;
-      for (std::int32_t i = 0; i < valid->Count(); ++i)
-        if (valid->Item(i) == v) return Verdict::Ok;
-      return Verdict::Invalid;
-    }
-    case 0:    // FLOAT
-    case 3: {  // UNSIGNED_INTEGER
-      if (std::isnan(v)) return Verdict::Invalid;
-      const Variant low = type->MinValue(0);
-      const Variant high = type->MaxValue(0);
-      if (low.isNumeric() && v < low.toDouble()) return Verdict::TooLow;
-      if (high.isNumeric() && v > high.toDouble()) return Verdict::TooHigh;
-      return Verdict::Ok;
-    }
-    default:
-      return Verdict::Ok;
-  }
-}
-
 }  // namespace
 
 struct Transmitter::State {
@@ -104,8 +72,7 @@ struct Transmitter::State {
   bool coldStartPending = false;       // set when the device comes back from a restart
   bool burstToPrimary = true;          // the master bit of the next burst frame
   std::optional<Variant> heldCurrent;  // the loop current before it was fixed
-  std::uint64_t step = 0;
-  std::optional<Turbidity> turbidity;
+  std::optional<Process> process;
   Exchange last;
   std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes;
 
@@ -155,6 +122,11 @@ struct Transmitter::State {
       if (entry.code == code) return true;
     return false;
   }
+  // The code for a value above or below its range: the command's own, else "invalid selection".
+  int refusal(const hostcomm::CommandInfo& c, Verdict verdict) {
+    const int code = verdict == Verdict::TooHigh ? response::kTooLarge : response::kTooSmall;
+    return lists(c, code) ? code : response::kInvalidSelection;
+  }
   // Success and warnings carry the reply's data; errors only the two status bytes.
   bool carriesData(const hostcomm::CommandInfo& c, int code) {
     if (code == response::kSuccess) return true;
@@ -168,6 +140,7 @@ struct Transmitter::State {
   // --- the measured value ---
 
   void move() {
+    process->step();
     const std::optional<float> held = heldLevel();
     if (held) {
       if (!heldCurrent) heldCurrent = get("meas_analog_value");
@@ -176,10 +149,9 @@ struct Transmitter::State {
       set("meas_analog_value", *heldCurrent);
       heldCurrent.reset();
     }
+    // Held still, the outputs stay as given.
     if (!options.moving) return;
-    if (!turbidity) turbidity.emplace(number("manu_meas_value_main"), options.seed);
-    const double pv = turbidity->at(step++);
-    set("manu_meas_value_main", Variant::r4(static_cast<float>(pv)));
+    const double pv = process->primaryValue();
     const LoopCurrent loop =
         loopCurrent(pv, number("meas_lower_range_value"), number("meas_upper_range_value"),
                     static_cast<int>(number("meas_transfer_function")));
@@ -324,13 +296,9 @@ struct Transmitter::State {
         case Verdict::Ok:
           break;
         case Verdict::TooHigh:
-          return Outcome::error(
-              lists(c, response::kTooLarge) ? response::kTooLarge : response::kInvalidSelection,
-              entry->item.variable + " too high");
+          return Outcome::error(refusal(c, Verdict::TooHigh), entry->item.variable + " too high");
         case Verdict::TooLow:
-          return Outcome::error(
-              lists(c, response::kTooSmall) ? response::kTooSmall : response::kInvalidSelection,
-              entry->item.variable + " too low");
+          return Outcome::error(refusal(c, Verdict::TooLow), entry->item.variable + " too low");
         case Verdict::Invalid:
           return Outcome::error(response::kInvalidSelection, entry->item.variable + " invalid");
       }
@@ -343,8 +311,20 @@ struct Transmitter::State {
       if (v != 0 && v != options.unlockCode)
         return Outcome::error(response::kAccessRestricted, "wrong unlock code");
     }
+    // Entering a real value sets the offset of its reading, within the offset's range.
+    std::vector<std::pair<std::string, Variant>> offsets;
+    for (const hostcomm::ItemValue* entry : values)
+      if (auto offset = process->offsetFor(entry->item.variable, entry->value)) {
+        const Verdict verdict = check(host.computedType(offset->first), offset->second);
+        if (verdict == Verdict::TooHigh || verdict == Verdict::TooLow)
+          return Outcome::error(refusal(c, verdict), offset->first + " out of its range");
+        offsets.push_back(std::move(*offset));
+      }
     const double oldMode = number(kModeVariable);
     for (const hostcomm::ItemValue* entry : values) set(entry->item.variable, entry->value);
+    for (const auto& [name, value] : offsets) set(name, value);
+    for (const hostcomm::ItemValue* entry : values) process->written(entry->item.variable);
+    process->followUnit();
     flags |= status::kConfigurationChanged;
     std::string note;
     if (member && values.size() == 1) {
@@ -568,6 +548,7 @@ Transmitter::Transmitter(host::Ref<host::IDDDataModel> driver, const Values& val
   const std::int32_t lockState = state_->options.startLocked ? 0 : state_->options.unlockCode;
   state_->set(kLockVariable,
               hostcomm::fromWire(hart::WireValue{static_cast<std::uint32_t>(lockState)}));
+  state_->process.emplace(state_->host, state_->options.seed, state_->options.moving);
   state_->session.clearErrors();
 }
 

@@ -8,6 +8,8 @@
 #include "app/compute.h"
 #include "app/config_file.h"
 #include "app/configurations.h"
+#include "app/device_changes.h"
+#include "app/device_names.h"
 #include "app/errors.h"
 #include "app/method_run.h"
 #include "app/value_text.h"
@@ -169,6 +171,14 @@ Response Service::state(const Request& request) {
       {"run", nullptr},
       {"bursting", follower_ && follower_->following()},
   };
+  // The device by name: the one that answered, else the one the driver describes.
+  hostcomm::SessionHost offline(session_);
+  out["name"] =
+      (device_ ? deviceNames(device_->host(), options_.driver, device_->identity().manufacturerId,
+                             device_->identity().deviceType)
+               : deviceNames(offline, options_.driver, options_.driver.manufacturerId,
+                             options_.driver.deviceType))
+          .text();
   const std::string page = queryValue(request, "page", "");
   if (run_) {
     const bool mine = !page.empty() && page == run_->page;
@@ -206,7 +216,7 @@ Response Service::menu(const Request& request) {
 Response Service::methods(const Request& request) {
   const std::string lang = language(request);
   std::lock_guard lock(mutex_);
-  return json(200, {{"items", methodsView({session_, device_, lang})}});
+  return json(200, methodsView({session_, device_, lang}));
 }
 
 Response Service::trend(const Request& request) {
@@ -247,12 +257,20 @@ Response Service::write(const Request& request) {
     if (!report.sent.accepted)
       throw HttpError(502, "the device refused the write of " +
                                connection::variableTitle(session_, name) + " with " + report.route +
-                               ": response " + report.sent.response() + "; nothing was stored");
+                               ": response " + report.sent.response() + "; nothing was stored" +
+                               (refusedAsLocked(report.sent) ? "; " + unlockAdvice() : ""));
     out["message"] = "wrote with " + report.route + ": response " + report.sent.response();
+    if (report.restart)
+      out["message"] =
+          out["message"].get<std::string>() + "; the device restarted after " + *report.restart;
+    // What a person sees of the change; the rest the page shows anyway when it reads again.
     Json again = Json::array();
-    for (const std::string& refreshed : report.refreshed.stored)
-      again.push_back(variableLine(session_, refreshed));
+    for (const Change& change : writeEffects(session_, report).changed)
+      again.push_back(change.title + ": " + change.before + " → " + change.after);
     out["refreshed"] = again;
+    if (report.locked.value_or(false))
+      out["locked"] = "the device came back locked: it refuses writes (\"Access restricted\"); " +
+                      unlockAdvice();
   }
   changed();
   return json(200, out);
@@ -288,8 +306,8 @@ configuration::Configuration Service::deviceConfiguration() {
   refuseWhileRunning();
   const connection::ReadReport report = device_->upload();
   changed();
-  configuration::Header header = configuration::headerFor(
-      session_, device_->identity(), options_.driver, toolVersion(), deviceText_);
+  configuration::Header header =
+      configurationHeader(session_, device_->identity(), options_.driver, deviceText_);
   return configuration::capture(session_, report, std::move(header));
 }
 
@@ -349,6 +367,16 @@ Response Service::compareConfigurations(const Request& request) {
         {{"variable", d.variable}, {"title", d.title}, {"a", d.a.shown}, {"b", d.b.shown}});
   changed();
   return json(200, out);
+}
+
+std::string Service::unlockAdvice() {
+  std::string label = kUnlockMethod;
+  if (const host::Ref<host::IItem> item = session_.findItem(kUnlockMethod, ItemKind::Method)) {
+    computeItem(session_, item);
+    if (const auto* method = refhost::impl<refhost::Method>(item->AsMethod()))
+      label = shownText(method->label()) + " (" + kUnlockMethod + ")";
+  }
+  return "open it with its access code: run \"" + label + "\" from the methods";
 }
 
 void Service::changed() {

@@ -122,6 +122,8 @@ class Service {
   // The burst frames waiting, into the values and the trend (lock held).
   void takeBursts();
   void changed();
+  // How to open a locked device from the page.
+  std::string unlockAdvice();
 
   refhost::Session& session_;
   connection::ConnectedDevice* device_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/compute.h"
+#include "app/method_groups.h"
 #include "app/method_run.h"
 #include "app/value_text.h"
 #include "connection/errors.h"
@@ -206,10 +207,17 @@ Json variableView(const ViewContext& context, const std::string& name) {
 }
 
 Json methodsView(const ViewContext& context) {
-  Json out = Json::array();
-  for (const Ref<host::IItem>& item : context.session.items(ItemKind::Method))
-    out.push_back(methodView(context, item->ItemRef()->Name()));
-  return out;
+  const MethodGroups groups = methodGroups(context.session);
+  const auto views = [&](const std::vector<ListedMethod>& methods) {
+    Json out = Json::array();
+    for (const ListedMethod& method : methods) {
+      Json view = methodView(context, method.name);
+      if (!method.purpose.empty()) view["purpose"] = method.purpose;
+      out.push_back(std::move(view));
+    }
+    return out;
+  };
+  return {{"items", views(groups.started)}, {"helpers", views(groups.helpers)}};
 }
 
 std::optional<Json> menuView(const ViewContext& context, const std::string& name) {

@@ -27,8 +27,9 @@ struct ViewContext {
 // control that fits its type ("edit"). Nothing for a name that is no menu.
 std::optional<Json> menuView(const ViewContext& context, const std::string& menu);
 
-// Every method of the device in registration order, as menu items show them: a person may
-// start one that no menu offers (the loop test).
+// Every method of the device, as menu items show them: {"items": those a person starts (the
+// menus' and the loop test, which no menu offers), "helpers": those other methods and edits
+// start (abort methods, value transfers; a "purpose" where they have no label)}.
 Json methodsView(const ViewContext& context);
 
 // One variable as a menu item shows it (not qualified by a menu).

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/ddhost_run.h"
+#include "tests/support/ddhost_serve.h"
 
 namespace {
 
@@ -48,11 +49,15 @@ class ConfigCli : public testing::Test {
 TEST_F(ConfigCli, SaveWritesAHeaderedValuesFileThatDiffsEmptyAgainstItsDevice) {
   const Outcome save = ddhost({"config", "save", "--device", "sim", "-o", path("a.json")});
   ASSERT_EQ(save.code, 0) << save.err;
-  EXPECT_TRUE(has(save.out, "saved 133 values of tag \"TURB-101\"")) << save.out;
+  EXPECT_TRUE(has(save.out,
+                  "saved 121 values and 12 readings of Veltmark Quorvane ZTR2X3, tag \"TURB-101\""))
+      << save.out;
 
   const Json file = read("a.json");
   const Json& header = file["$configuration"];
   EXPECT_EQ(file.begin().key(), "$configuration");
+  EXPECT_EQ(header["manufacturer"], "Veltmark");
+  EXPECT_EQ(header["model"], "Quorvane ZTR2X3");
   EXPECT_EQ(header["manufacturer_id"], 17);
   EXPECT_EQ(header["device_type"], 149);
   EXPECT_EQ(header["device_revision"], 2);
@@ -65,6 +70,14 @@ TEST_F(ConfigCli, SaveWritesAHeaderedValuesFileThatDiffsEmptyAgainstItsDevice) {
   EXPECT_FALSE(file.contains("manu_relay_PID_Kp"));  // unknown, not invented
   EXPECT_FALSE(file.contains("manu_alarm_enable_code"));
   EXPECT_EQ(file["manu_mode"], 0);
+  // The live readings stand apart from the settings; the operating mode is written by a person.
+  const Json& readings = file["$readings"];
+  for (const char* reading : {"manu_meas_value_main", "meas_analog_value", "meas_percent_range",
+                              "device_status", "phys_actual_error_code"}) {
+    EXPECT_TRUE(readings.contains(reading)) << reading;
+    EXPECT_FALSE(file.contains(reading)) << reading;
+  }
+  EXPECT_FALSE(readings.contains("manu_mode"));
 
   // The file is a values file too.
   const Outcome menu = ddhost({"menu", "offline_root_menu", "--values", path("a.json")});
@@ -74,6 +87,34 @@ TEST_F(ConfigCli, SaveWritesAHeaderedValuesFileThatDiffsEmptyAgainstItsDevice) {
   const Outcome same = ddhost({"config", "diff", path("a.json"), "--device", "sim"});
   EXPECT_EQ(same.code, 0) << same.out << same.err;
   EXPECT_TRUE(has(same.out, "no difference")) << same.out;
+}
+
+// A running device's readings move from one request to the next; its settings do not.
+TEST_F(ConfigCli, ASaveDiffsEqualAgainstTheRunningDeviceAndAllComparesItsReadings) {
+  ddhost_test::Served served;
+  ASSERT_NE(served.port(), 0);
+  const std::string url = "hart-ip://127.0.0.1:" + std::to_string(served.port());
+  ASSERT_EQ(ddhost({"config", "save", "--device", url, "-o", path("a.json")}).code, 0);
+
+  const Outcome same = ddhost({"config", "diff", path("a.json"), "--device", url});
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+
+  const Outcome all = ddhost({"config", "diff", path("a.json"), "--device", url, "--all"});
+  EXPECT_EQ(all.code, 1) << all.out << all.err;
+  EXPECT_TRUE(has(all.out, "Meas.value (manu_meas_value_main)")) << all.out;
+
+  // A file of an earlier ddhost kept the readings among the values.
+  Json old = read("a.json");
+  const Json readings = old["$readings"];
+  for (const auto& [name, value] : readings.items()) old[name] = value;
+  old.erase("$readings");
+  std::ofstream(path("old.json")) << old.dump(2);
+  const Outcome earlier = ddhost({"config", "diff", path("old.json"), "--device", url});
+  EXPECT_EQ(earlier.code, 0) << earlier.out << earlier.err;
+  const Outcome plan = ddhost({"config", "download", path("old.json"), "--device", url, "--plan"});
+  EXPECT_EQ(plan.code, 0) << plan.err;
+  EXPECT_TRUE(has(plan.out, "download plan: 0 values in 0 writes")) << plan.out;
+  EXPECT_TRUE(has(plan.out, "not written (a live reading, not a setting): ")) << plan.out;
 }
 
 TEST_F(ConfigCli, DiffShowsLabelsValuesAsSeenAndNamesWithExitOneWhenDifferent) {
@@ -122,7 +163,10 @@ TEST_F(ConfigCli, SetChecksLikeWriteUnderTheFilesOwnValues) {
   const Case cases[] = {
       {{"manu_damping_measure_value", "7"}, 0, "Sign.damping (manu_damping_measure_value) = 7"},
       {{"manu_damping_measure_value", "100000"}, 2, "Sign.damping"},
-      {{"manu_format_display", "XXX.x"}, 2, "Format (manu_format_display) is read-only"},
+      {{"manu_format_display", "XXX.x"},
+       2,
+       "Format (manu_format_display) can be written only when Oper.mode (manu_mode) is spec. (now "
+       "FNU)"},
       {{"manu_mode", "spec."}, 0, "Oper.mode (manu_mode) = spec."},
       {{"manu_format_display", "XXX.x"}, 0, "Format (manu_format_display) = XXX.x"},
       {{"manu_meas_value_sv", "1"}, 2, "no write command"},
@@ -168,7 +212,10 @@ TEST_F(ConfigCli, DownloadPlansConfirmsAndReports) {
       {"config", "download", path("b.json"), "--device", "sim", "--yes", "--reset-changed-flag"});
   EXPECT_EQ(done.code, 0) << done.out << done.err;
   for (const char* part :
-       {"written: 3 values", "read back: the device holds every setting",
+       {"written: 3 values",
+        "not written, the writes before them brought them: unit_manu_mode, PV unit "
+        "(meas_value_units)",
+        "read back: the device holds every setting",
         "configuration-changed flag: command 38 response 0", "reset\n", "download complete"})
     EXPECT_TRUE(has(done.out, part)) << part << "\n" << done.out;
 

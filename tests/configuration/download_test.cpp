@@ -70,13 +70,18 @@ TEST(ConfigurationDownload, SavedThenDownloadedToAnotherTransmitterLeavesNoDiffe
   const configuration::DownloadReport report = download(replacement, file, withCode());
   EXPECT_TRUE(report.complete()) << report.notes.size();
   // The PID parameters were unknown on the replacement (its relay is a limit contact): they go
-  // after the relay function that makes them valid, as the mode goes before the format.
+  // after the relay function that makes them valid, as the mode goes before the format. Once it
+  // is a controller the replacement reports them; those it holds as the file has them, and the
+  // units the special mode brought, are not written again.
   EXPECT_EQ(written(report),
             (std::vector<std::string>{"tag", "descriptor", "manu_mode", "manu_format_display",
                                       "manu_damping_measure_value", "manu_relay_function",
-                                      "manu_relay_PID_nominal_value", "manu_relay_PID_Kp",
-                                      "manu_relay_PID_Tn", "manu_relay_PID_Tv",
-                                      "manu_relay_PID_charac", "manu_relay_PID_mode"}));
+                                      "manu_relay_PID_Kp"}));
+  EXPECT_EQ(report.heldAlready,
+            (std::vector<std::string>{"manu_relay_PID_Tn", "manu_relay_PID_Tv",
+                                      "manu_relay_PID_charac", "manu_relay_PID_mode",
+                                      "unit_manu_mode", "meas_value_units",
+                                      "manu_relay_PID_nominal_value"}));
 
   const std::vector<configuration::Difference> left = configuration::compare(
       replacement.host, file, saved(replacement), false, ddhost::shownWithUnit());

@@ -182,6 +182,62 @@ TEST(EveryMethodTable, NamesEveryMethodOfTheDriver) {
   EXPECT_EQ(table, driver);
 }
 
+// The value transfers of parameters the device's configuration has no use for (the output
+// table's while the output is linear, the controller's while the relay is a limit contact):
+// refused before anything is sent, saying why.
+TEST(RunRefusals, AValueTransferWithNothingToSend) {
+  for (const char* method :
+       {"send_manu_output_tab_option", "send_manu_output_tab_pair_count",
+        "send_manu_output_tab_pair_select", "send_manu_output_tab_option_c2_meas_val",
+        "send_manu_output_tab_pair_count_c2_meas_val",
+        "send_manu_output_tab_pair_select_c2_meas_val", "send_manu_relay_PID_mode"}) {
+    SCOPED_TRACE(method);
+    const Scratch files;
+    const Result run =
+        ddhost({"run", method, "--device", "sim", "--answers", files.write("answers.json", "[]")});
+    EXPECT_EQ(run.code, 2) << run.out << run.err;
+    for (const std::string& part :
+         {std::string(method) + " sends ",
+          std::string(", which has no value: it is not valid in the device's configuration (the "
+                      "current values of "),
+          std::string("; nothing was sent")})
+      EXPECT_TRUE(has(run.err, part)) << part << "\n" << run.err;
+    EXPECT_FALSE(has(run.out, "sent command")) << run.out;
+  }
+}
+
+TEST(RunRefusals, AnswersLeftOverAreReported) {
+  const Scratch files;
+  const Result run = ddhost({"run", "loop_test", "--device", "sim", "--answers",
+                             files.write("answers.json", R"(["acknowledge", "4mA", "acknowledge",
+                                 "End", "acknowledge", "acknowledge", 4])")});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(has(run.err, "warning: 2 of the answers in " + files.path("answers.json") +
+                               " were not used: \"acknowledge\", 4"))
+      << run.err;
+}
+
+// Without a method, or with --list: the methods to start first, the helpers after them.
+TEST(RunList, TheMethodsToStartFirst) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"run"}, std::vector<std::string>{"run", "--list"}}) {
+    const Result run = ddhost(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::size_t helpers = run.out.find("Started by other methods or after an edit");
+    ASSERT_NE(helpers, std::string::npos) << run.out;
+    for (const char* started : {"  loop_test ", "  meth_access_device ", "  meth_manu_mode_NTU ",
+                                "  __TARN__ResetCCFMethod "})
+      EXPECT_LT(run.out.find(started), helpers) << started << "\n" << run.out;
+    for (const char* helper :
+         {"  leave_fixed_current_mode ", "  meth_abort_reset ", "  send_manu_unit_display ",
+          " (sends Measured unit (manu_unit_display) after an edit)\n"})
+      EXPECT_GT(run.out.find(helper), helpers) << helper << "\n" << run.out;
+  }
+  const Result noDevice = ddhost({"run", "loop_test"});
+  EXPECT_EQ(noDevice.code, 2);
+  EXPECT_TRUE(has(noDevice.err, "--device")) << noDevice.err;
+}
+
 // A few of them over HART-IP, against ddhost serve on loopback.
 TEST(EveryMethodOverHartIp, RunsAgainstDdhostServe) {
   ::unsetenv(platform::kUnlockCodeSetting);

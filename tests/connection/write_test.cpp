@@ -61,9 +61,16 @@ TEST(Write, RefusalsSendNoWrite) {
     const char* says;
   };
   const Case cases[] = {
-      {"manu_wipe_time", "1000", "is above the range of Clean.time (manu_wipe_time) (3 to 999)"},
-      {"manu_temperature_offset", "-5.5", "is below the range"},
-      {"manu_wipe_time", "12.5", "is not a whole number from 0 to 65535"},
+      {"manu_wipe_time", "1000",
+       "is above the largest value 999 of Clean.time (manu_wipe_time) (3 to 999)"},
+      {"manu_temperature_offset", "-5.5", "is below the smallest value -5 of"},
+      {"manu_wipe_time", "12.5", "is not a whole number"},
+      {"response_preambles", "256", "is above the largest value 255 of"},
+      {"response_preambles", "-1", "is below the smallest value 0 of"},
+      // Writable in another operating mode: the mode that allows it is named.
+      {"manu_format_display", "XXX.x",
+       "Format (manu_format_display) can be written only when Oper.mode (manu_mode) is spec. "
+       "(now FNU)"},
       {"manu_gas_bubble", "lots", "is not a number"},
       {"phys_actual_error_code", "3", "is read-only"},
       {"manu_relay_PID_Kp", "2", "is not valid with the current values"},
@@ -111,8 +118,31 @@ TEST(Write, ARefusedWriteStoresNothing) {
 TEST(Write, AChangedModeRestartsTheDeviceAndTheReReadsWaitForIt) {
   Rig rig;
   rig.identify();
+  // Told before the re-reads wait for the device, with how long they may.
+  std::vector<std::string> told;
+  rig.connected.setAfterWrite([&](const connection::WriteReport& written) {
+    told.push_back(written.restart.value_or("") + ", " +
+                   std::to_string(written.restartWaitSeconds) + " s, " +
+                   std::to_string(written.refreshed.stored.size()) + " read again");
+  });
   const connection::WriteReport report = rig.connected.write("manu_mode", "NTU");
   ASSERT_TRUE(report.sent.accepted);
+  EXPECT_EQ(report.restart, "a change of the operating mode");
+  EXPECT_EQ(told, std::vector<std::string>{"a change of the operating mode, 1 s, 0 read again"});
+  EXPECT_EQ(report.locked, std::optional<bool>(true));
+  // What the re-reads found is told against what the device held before the write.
+  const auto before = std::find_if(report.before.begin(), report.before.end(),
+                                   [](const auto& v) { return v.first == "meas_value_units"; });
+  ASSERT_NE(before, report.before.end());
+  EXPECT_EQ(before->second.toDouble(), 246);                // FNU
+  EXPECT_EQ(rig.held("meas_value_units").toDouble(), 244);  // NTU
+
+  // The same mode again changes nothing and restarts nothing.
+  Rig same;
+  same.identify();
+  const connection::WriteReport again = same.connected.write("manu_mode", "FNU");
+  EXPECT_FALSE(again.restart);
+  EXPECT_FALSE(again.locked);
   EXPECT_EQ(rig.device.value("manu_mode"), Variant::i2(1));
   // The device stays silent while it restarts; the retries see it back.
   EXPECT_TRUE(contains(report.refreshed.stored, "manu_unit_display"));

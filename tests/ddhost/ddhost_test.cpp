@@ -54,8 +54,10 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
       {{}, "subcommand"},
       {{"frobnicate"}, "frobnicate"},
       {{"dump", "--bogus"}, "--bogus"},
-      {{"dump", "--values", "/nonexistent/values.json"}, "cannot read values file"},
-      {{"dump", "--values", valuesFile("malformed", "{\"manu_mode\": ")}, "malformed JSON"},
+      {{"dump", "--values", "/nonexistent/values.json"},
+       "cannot read the values file '/nonexistent/values.json': No such file or directory"},
+      {{"dump", "--values", valuesFile("malformed", "{\"manu_mode\": ")},
+       "not valid JSON at line 1, column 15: the end of the file where a value should be"},
       {{"menu", "--values", valuesFile("array", "[1, 2]")}, "expected a JSON object"},
       {{"dump", "--values", valuesFile("bool", R"({"manu_mode": true})")},
        "\"manu_mode\" must be a number, a string or null, not boolean"},
@@ -90,6 +92,55 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
     EXPECT_EQ(run.code, 2) << shown;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << ": " << run.err;
   }
+}
+
+// A values file that is no JSON says where and what, in words, without the parser's bookkeeping.
+TEST(DdhostValues, MalformedFilesSayWhereInPlainWords) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"{\"manu_mode\": 1,\n \"tag\" \"X\"}",
+       "line 2, column 10: a text in double quotes where ':' should be"},
+      {"{\"manu_mode\": 1,\n }", "line 2, column 2: '}' where a text in double quotes should be"},
+      {"{\"manu_mode\": NTU}",
+       "line 1, column 15: a word JSON does not know (a text needs double quotes)"},
+      {"{\"manu_mode\": \"NTU", "line 1, column 19: a text without its closing double quote"},
+  };
+  for (const Case& c : cases) {
+    const Result run =
+        ddhost({"menu", "--module", kModule, "--values", valuesFile("plain", c.text)});
+    EXPECT_EQ(run.code, 2) << c.text;
+    EXPECT_NE(run.err.find(std::string("not valid JSON at ") + c.says), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("json.exception"), std::string::npos) << run.err;
+  }
+}
+
+// A misspelt name is ignored with the names that come closest, as for a mistyped argument.
+TEST(DdhostValues, AMisspeltNameGetsTheClosestNames) {
+  const Result run = ddhost(
+      {"menu", "--module", kModule, "--values", valuesFile("misspelt", R"({"manu_mdoe": 1})")});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("no variable named 'manu_mdoe'; its value is ignored (closest "
+                         "variables: manu_mode"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(DdhostInfo, NamesTheDeviceByTheDescriptionsOwnTables) {
+  const Result text = ddhost({"info", "--module", kModule});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_TRUE(
+      text.out.starts_with("Device Veltmark Quorvane ZTR2X3: manufacturer 0x11 (17), "
+                           "device type 0x95 (149), device revision 2, DD revision 4\n"))
+      << text.out.substr(0, 200);
+  const Result json = ddhost({"info", "--json", "--module", kModule});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const nlohmann::json device = nlohmann::json::parse(json.out)["device"];
+  EXPECT_EQ(device["manufacturer"], "Veltmark");
+  EXPECT_EQ(device["model"], "Quorvane ZTR2X3");
 }
 
 TEST(DdhostCli, EveryCommandHasHelp) {

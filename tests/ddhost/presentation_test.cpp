@@ -37,21 +37,55 @@ TEST(DdhostMenu, ControlCharactersInValuesAreEscaped) {
 // The marks are explained under the tree; --names tells repeated labels apart.
 TEST(DdhostMenu, LegendAndNames) {
   const std::string legend =
-      "\nMarks: [display] the host shows the value, [read-only] not editable from this menu, "
-      "[action] starts a method, (invalid) not valid with the current values.\n";
+      "\nMarks: [display] a value to keep an eye on (the description puts it in view in this "
+      "menu), [read-only] not editable from this menu, [action] starts a method, (invalid) not "
+      "valid with the current values.\n";
   Result run = ddhost({"menu", "--module", kModule});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(run.out.ends_with(legend)) << run.out.substr(run.out.size() - 300);
-  EXPECT_NE(run.out.find("      Low value = 0.00\n"), std::string::npos);
+  EXPECT_NE(run.out.find("      Low value = 0.00 FNU\n"), std::string::npos);
 
   Result named = ddhost({"menu", "--names", "--module", kModule});
   ASSERT_EQ(named.code, 0) << named.err;
   EXPECT_TRUE(named.out.ends_with(legend));
   for (const char* line : {"    Tag (tag) = \"TURB-101\" [display]\n",
-                           "      Low value (manu_output_lin_low_meas) = 0.00\n",
+                           "      Low value (manu_output_lin_low_meas) = 0.00 FNU\n",
                            "      Low value (manu_output_lin_low_temp) = 0.0 degC  (invalid)\n",
                            "        NTU (meth_manu_mode_NTU) [action]\n"})
     EXPECT_NE(named.out.find(line), std::string::npos) << line << "\n" << named.out;
+}
+
+// The first line says whose values the tree shows; every value with a unit shows it, the unit
+// of a unit relation too; whole numbers never turn into scientific notation.
+TEST(DdhostMenu, WhereTheValuesComeFromTheirUnitsAndWholeNumbers) {
+  const std::string values = valuesFile("ntu", R"({"meas_value_units": 244, "tag": "TURB-7"})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string first;
+  };
+  const Case cases[] = {
+      {{"menu"},
+       "Values: the built-in example device, not connected to a device (tag \"TURB-101\")\n\n"},
+      {{"menu", "--values", values},
+       "Values: " + values +
+           " laid over the built-in example device, not connected to a device (tag "
+           "\"TURB-7\")\n\n"},
+      {{"menu", "--values", values, "--no-defaults"},
+       "Values: " + values + " alone, not connected to a device (tag \"TURB-7\")\n\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--module", kModule});
+    Result run = ddhost(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.first)) << run.out.substr(0, 200);
+  }
+  Result run = ddhost({"menu", "--module", kModule, "--values", values});
+  for (const char* line : {"      Meas.value = 12.47 NTU [display]\n",  // through its unit relation
+                           "      Real PV = 12.47 NTU\n", "      Clean.time = 15 s\n",
+                           "    Final asmbly num = 2311040\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  EXPECT_EQ(run.out.find("E+"), std::string::npos);
 }
 
 TEST(DdhostHelp, TheHelpSaysWhatPeopleNeedToKnow) {

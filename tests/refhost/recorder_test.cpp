@@ -81,6 +81,28 @@ TEST_F(RecorderTest, KeepsStructuredValuesAndRestartsNumberingAfterClear) {
   EXPECT_EQ(platform::varTypeName(value.variant.type()), std::string("i2"));
 }
 
+// A secret hidden by its number shows where that number stands; a variable's values hidden by
+// the variable show nowhere, whatever they are, but 0.
+TEST_F(RecorderTest, HidesASecretByItsNumberAndAVariablesValuesByTheVariable) {
+  CallRecorder& recorder = session.recorder();
+  recorder.hideNumber(2457);
+  const Ref<host::IVariable> alpha = session.object<host::IVariable>("alpha", ItemKind::Variable);
+  recorder.hideValuesOf(impl<Variable>(alpha)->serial());
+  recorder.start();
+  for (const Variant& value : {Variant::i2(6), Variant::i4(1234), Variant::i2(0)}) {
+    session.setValue("alpha", value);
+    alpha->Value();
+  }
+  alpha->Type()->SetMinValue(0, Variant::i2(2457));
+  alpha->Type()->SetMaxValue(0, Variant::i2(1234));
+  recorder.stop();
+  EXPECT_THAT(recorder.lines(),
+              ElementsAre("IVariable#1.Value -> ****", "IVariable#1.Value -> ****",
+                          "IVariable#1.Value -> i2 0", "IVariable#1.Type -> IVarType#2",
+                          "IVarType#2.SetMinValue(0, ****)", "IVariable#1.Type -> IVarType#2",
+                          "IVarType#2.SetMaxValue(0, i2 1234)"));
+}
+
 TEST_F(RecorderTest, RecordsNothingDuringPrepareOrWhileStopped) {
   CallRecorder& recorder = session.recorder();
   recorder.start();

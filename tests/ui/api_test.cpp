@@ -70,7 +70,7 @@ TEST(UiApi, RequestsAndTheirAnswers) {
        "no variable named 'nope'"},
       {"above the range",
        post("/api/write", R"({"name": "manu_temperature_offset", "value": "99"})"), 422,
-       "is above the range of Temp.correct. (manu_temperature_offset)"},
+       "is above the largest value 5 of Temp.correct. (manu_temperature_offset)"},
       {"not a number", post("/api/write", R"({"name": "manu_temperature_offset", "value": "x"})"),
        422, "is not a number"},
       {"not valid now", post("/api/write", R"({"name": "manu_relay_PID_Kp", "value": "2"})"), 422,
@@ -159,6 +159,64 @@ TEST(UiApi, VariablesCarryTheControlTheirTypeTakes) {
   const Json& tag = *findAnywhere(menus, "tag");
   EXPECT_EQ(tag["edit"]["packed"], true);
   EXPECT_EQ(tag["edit"]["current"], "TURB-101");
+}
+
+// The page names the device as the description's tables do, shows a value's unit as the
+// terminal does (a unit relation's too), and lists the methods to start apart from the helpers.
+TEST(UiApi, TheDeviceByNameUnitsAndTheMethodsToStart) {
+  Connected connected;
+  const Json state = Json::parse(connected.service.handle(get("/api/state")).body);
+  EXPECT_EQ(state["name"], "Veltmark Quorvane ZTR2X3");
+
+  std::map<std::string, Json> menus;
+  collectMenus(connected.service, "root_menu", menus);
+  for (const auto& [variable, unit] :
+       {std::pair{"manu_meas_value_main", "FNU"}, std::pair{"manu_pv_offset", "FNU"},
+        std::pair{"manu_wipe_time", "s"}, std::pair{"manu_meas_value_temperature", "degC"}}) {
+    const Json* item = findAnywhere(menus, variable);
+    ASSERT_NE(item, nullptr) << variable;
+    EXPECT_EQ((*item)["unit"], unit) << variable;
+  }
+
+  const Json methods = Json::parse(connected.service.handle(get("/api/methods")).body);
+  const auto names = [](const Json& list) {
+    std::vector<std::string> out;
+    for (const Json& item : list) out.push_back(item["name"]);
+    return out;
+  };
+  const std::vector<std::string> started = names(methods["items"]);
+  const std::vector<std::string> helpers = names(methods["helpers"]);
+  for (const char* name : {"loop_test", "meth_access_device", "meth_manu_mode_NTU"})
+    EXPECT_NE(std::find(started.begin(), started.end(), name), started.end()) << name;
+  for (const char* name : {"leave_fixed_current_mode", "send_manu_unit_display"})
+    EXPECT_NE(std::find(helpers.begin(), helpers.end(), name), helpers.end()) << name;
+  EXPECT_EQ(methods["helpers"][helpers.size() - 25].value("purpose", "").find("sends "), 0u)
+      << methods["helpers"].dump();
+}
+
+// A new operating mode: the page tells what a person sees change, and that the device came back
+// locked, with the method that opens it.
+TEST(UiApi, AModeChangeShowsWhatChangedAndTheLock) {
+  Connected connected;
+  const Response written =
+      connected.service.handle(post("/api/write", R"({"name": "manu_mode", "value": "NTU"})"));
+  ASSERT_EQ(written.status, 200) << written.body;
+  const Json answer = Json::parse(written.body);
+  EXPECT_NE(answer["message"].get<std::string>().find("restarted after a change of the operating "
+                                                      "mode"),
+            std::string::npos);
+  const std::string changed = answer["refreshed"].dump();
+  EXPECT_NE(changed.find("PV unit (meas_value_units): FNU → NTU"), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("unit_manu_mode"), std::string::npos) << changed;
+  EXPECT_NE(answer["locked"].get<std::string>().find("\"Write protect code (meth_access_device)\""),
+            std::string::npos);
+  const Response refused = connected.service.handle(
+      post("/api/write", R"({"name": "manu_damping_measure_value", "value": "5"})"));
+  EXPECT_EQ(refused.status, 502);
+  EXPECT_NE(refused.body.find("Access restricted; nothing was stored; open it with its access "
+                              "code"),
+            std::string::npos)
+      << refused.body;
 }
 
 TEST(UiApi, ReadingsFeedTheTrendAndChangeTheVersion) {

@@ -258,6 +258,23 @@ def trend_points(driver):
     return int(element(driver, "#trend").get_attribute("data-points") or 0)
 
 
+def check_header(driver):
+    """The device by name in the header and the window's title, its status in plain words, and
+    the methods to start apart from the helpers."""
+    header = element(driver, "#device").text
+    assert "Veltmark Quorvane ZTR2X3" in header, header
+    assert "Veltmark Quorvane ZTR2X3" in driver.title, driver.title
+    wait_for(driver, "the status in words",
+             lambda d: "Status: OK" in element(d, "#status").text)
+    wait_for(driver, "the methods' two lists",
+             lambda d: d.find_elements(By.CSS_SELECTOR, "#helper-methods [data-method]"))
+    started = [e.get_attribute("data-method")
+               for e in driver.find_elements(By.CSS_SELECTOR, "#methods [data-method]")]
+    helpers = [e.get_attribute("data-method")
+               for e in driver.find_elements(By.CSS_SELECTOR, "#helper-methods [data-method]")]
+    assert "loop_test" in started and "send_manu_unit_display" in helpers, (started, helpers)
+
+
 def gone(found):
     """Whether an element found before has left the page."""
     try:
@@ -367,6 +384,7 @@ def main():
                 wait_for(driver, "the root menu", lambda d: element(d, "#tree > .item"))
                 wait_for(driver, "the device connected",
                          lambda d: "online" in element(d, "#device").get_attribute("class"))
+                check_header(driver)
                 check_edits(driver)
                 check_trend(driver)
                 driver.save_screenshot(os.path.join(args.out, "ui-main.png"))

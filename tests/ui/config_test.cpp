@@ -62,13 +62,15 @@ TEST(UiConfiguration, SavedThenComparedWithTheDeviceAndAnotherFile) {
 
   EXPECT_TRUE(c.compare({{"file", file}})["differences"].empty());
 
-  // A setting changed on the device since, and one changed in another file.
+  // A setting changed on the device since (the offset, and the real temperature the device
+  // recomputes with it), and one changed in another file.
   ASSERT_EQ(
       post(c.service, "/api/write", {{"name", "manu_temperature_offset"}, {"value", "0.5"}}).status,
       200);
   const Json compared = c.compare({{"file", file}});
-  ASSERT_EQ(differing(compared), std::vector<std::string>{"manu_temperature_offset"});
-  EXPECT_NE(compared["differences"][0]["b"].get<std::string>().find("0.5"), std::string::npos)
+  ASSERT_EQ(differing(compared), (std::vector<std::string>{"manu_temperature_process_entry",
+                                                           "manu_temperature_offset"}));
+  EXPECT_NE(compared["differences"][1]["b"].get<std::string>().find("0.5"), std::string::npos)
       << compared.dump();
   EXPECT_NE(compared["b"].get<std::string>().find("sim"), std::string::npos);
 

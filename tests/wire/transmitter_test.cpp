@@ -232,6 +232,75 @@ TEST_F(Transmitter, ResetsMakeTheDeviceSilentForAWhile) {
   EXPECT_EQ(device.value("manu_mode"), Variant::i2(3));
 }
 
+// The unit of the measured value follows the operating mode, as the entries of manu_mode and
+// meas_value_units name it, and every value shown in that unit moves with it.
+TEST(TransmitterModes, TheModeDecidesTheUnitOfTheMeasuredValueAndItsRange) {
+  struct Case {
+    const char* mode;  // the write of manu_mode through command 145, from FNU
+    double unit;       // meas_value_units afterwards
+    double perFnu;     // what one FNU shows as
+  };
+  const Case cases[] = {
+      {"02 FB 01", 244, 1},      // NTU
+      {"02 FB 02", 247, 2},      // ppm
+      {"02 FB 03", 245, 2},      // mg/l
+      {"02 FB 04", 97, 0.002},   // g/l
+      {"02 FB 05", 57, 0.0002},  // %
+      {"02 FB 06", 251, 1},      // spec., with the display unit "None"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    simulator::Options options;
+    options.moving = false;
+    options.silenceAfterReset = 0;
+    simulator::Transmitter device(platform::make<driver::DDDataModel>(), defaults(), options);
+    const auto ask = [&](int command, const std::string& data) {
+      const hart::Frame request{hart::FrameType::Request, kDevice,
+                                static_cast<std::uint8_t>(command), hex(data)};
+      return hart::decodeFrame(*device.answer(hart::encodeFrame(request).value()).frame)->data;
+    };
+    ASSERT_EQ(ask(145, c.mode)[0], 0);
+    EXPECT_EQ(device.value("meas_value_units").toDouble(), c.unit);
+    EXPECT_EQ(device.value("unit_manu_mode").toDouble(), c.unit);
+    const hart::Bytes pv = ask(1, "");  // the unit byte, then the value
+    EXPECT_EQ(pv[2], c.unit);
+    EXPECT_NEAR(hart::readFloat(hart::ByteSpan(pv).subspan(3, 4)), 12.47 * c.perFnu,
+                1e-4 * c.perFnu);
+    EXPECT_NEAR(device.value("meas_upper_range_value").toDouble(), 100 * c.perFnu, 1e-4 * c.perFnu);
+    EXPECT_NEAR(device.value("manu_relay_pv_switch_on").toDouble(), 40 * c.perFnu, 1e-4 * c.perFnu);
+    EXPECT_NEAR(device.value("meas_upper_sensor_limit").toDouble(), 4000 * c.perFnu,
+                1e-2 * c.perFnu);
+  }
+  // In the special mode the display unit chooses.
+  simulator::Options options;
+  options.moving = false;
+  simulator::Transmitter::Values values = defaults();
+  values.emplace_back("manu_mode", Variant::i2(6));
+  values.emplace_back("manu_unit_display", Variant::i2(201));
+  simulator::Transmitter special(platform::make<driver::DDDataModel>(), values, options);
+  EXPECT_EQ(special.value("meas_value_units").toDouble(), 201);  // t/m3
+}
+
+TEST_F(Transmitter, TheOffsetsCorrectTheReadingsTheyBelongTo) {
+  const auto held = [&](const char* name) {
+    reply(0);  // one request later
+    return device.value(name).toDouble();
+  };
+  EXPECT_EQ(reply(145, "19 20 3F 00 00 00")[0], 0);  // temperature offset 0.5
+  EXPECT_NEAR(held("manu_meas_value_temperature"), 22.3, 1e-5);
+  EXPECT_NEAR(held("manu_temperature_process_entry"), 22.3, 1e-5);
+  EXPECT_NEAR(held("manu_meas_value_sv"), 22.3, 1e-5);  // the secondary value shows it in degC
+  EXPECT_EQ(reply(145, "18 20 41 B8 00 00")[0], 0);     // the real temperature is 23
+  EXPECT_NEAR(held("manu_temperature_offset"), 1.2, 1e-5);
+  EXPECT_NEAR(held("manu_meas_value_temperature"), 23, 1e-5);
+  EXPECT_EQ(reply(145, "18 20 41 F0 00 00")[0], 3);  // 30 needs an offset beyond 5
+  EXPECT_NEAR(held("manu_temperature_offset"), 1.2, 1e-5);
+
+  EXPECT_EQ(reply(145, "09 F6 3F 80 00 00")[0], 0);  // process-value offset 1
+  EXPECT_NEAR(held("manu_meas_value_main"), 13.47, 1e-4);
+  EXPECT_NEAR(held("manu_pv_process_entry"), 13.47, 1e-4);
+}
+
 TEST_F(Transmitter, MemberTransactionsFollowTheConfiguration) {
   // Index 64 is in five arrays; relay 1 is a limit contact on the measured value (function 1),
   // so it is manu_relay_pv_switch_on (40.0).

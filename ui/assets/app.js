@@ -72,16 +72,19 @@ function busyElsewhere() {
 function showState(state) {
   ui.state = state;
   const device = state.online
-      ? "Device " + state.device + (state.tag ? " — " + state.tag : "") + " — " + state.identity
-      : "Offline — the host's own values; nothing is sent";
+      ? state.name + (state.tag ? " “" + state.tag + "”" : "") + " at " + state.device + " — " +
+        state.identity
+      : state.name + " offline — the host's own values; nothing is sent";
   $("device").textContent = device;
+  document.title = state.name + (state.tag ? " " + state.tag : "") + " — ddhost";
   $("device").className = state.online ? (state.problem ? "lost" : "online") : "offline";
   $("problem").hidden = !state.problem;
   $("problem").textContent = state.problem ? "Connection: " + state.problem : "";
   const status = $("status");
   status.replaceChildren();
   if (state.online) {
-    if (state.status.length === 0) status.append(el("span", {class: "ok"}, "Status: no bit set"));
+    if (state.status.length === 0)
+      status.append(el("span", {class: "ok"}, "Status: OK, the device reports no fault or warning"));
     for (const entry of state.status)
       status.append(el("span", {class: "bits", "data-name": entry.name},
                        entry.label + ": " + entry.words.join(", ")));
@@ -145,6 +148,7 @@ function methodRow(item) {
   row.title = item.valid ? item.help || "" : "not valid with the current values";
   row.append(el("button", {class: "run", disabled: !item.valid || busyElsewhere(),
                            onclick: () => startMethod(item)}, item.label + " …"));
+  if (item.purpose) row.append(el("span", {class: "hint"}, " " + item.purpose));
   return row;
 }
 
@@ -222,7 +226,10 @@ async function refreshTree() {
   for (const details of document.querySelectorAll("details.menu[open]"))
     await loadMenu(details.dataset.menu, details.querySelector(":scope > .items"));
   const methods = await api("GET", "/api/methods" + query({}));
-  if (methods.ok) renderItems($("methods"), methods.data.items);
+  if (methods.ok) {
+    renderItems($("methods"), methods.data.items);
+    renderItems($("helper-methods"), methods.data.helpers);
+  }
 }
 
 // ---- editing --------------------------------------------------------------------------------
@@ -294,7 +301,9 @@ function openEditor(row, item) {
       return;
     }
     log(answer.data.message + (answer.data.refreshed && answer.data.refreshed.length
-                               ? "; read again: " + answer.data.refreshed.join("; ") : ""), "done");
+                               ? "; changed with it: " + answer.data.refreshed.join("; ") : ""),
+        "done");
+    if (answer.data.locked) log(answer.data.locked, "error");
     closeEditor(row, item.name);
     await tick(true);
   };
