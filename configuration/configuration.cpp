@@ -15,8 +15,6 @@ namespace {
 using platform::Variant;
 using platform::VarType;
 
-const char* const kLockVariable = platform::kUnlockCodeVariable;
-
 bool whole(const Variant& v) {
   switch (v.type()) {
     case VarType::Bool:
@@ -102,7 +100,8 @@ void Configuration::set(refhost::Session& session, const std::string& name, Vari
 
 const std::vector<Reason>& withheldVariables() {
   static const std::vector<Reason> withheld = {
-      {kLockVariable, "it holds the device's access code while the device is open"}};
+      {platform::kUnlockCodeVariable,
+       "it holds the device's access code while the device is open"}};
   return withheld;
 }
 
