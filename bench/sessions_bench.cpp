@@ -1,10 +1,17 @@
 // Many devices: N independent sessions on N threads, each with its own driver instance made
 // through the loaded module's class object and its own host object model, registering and
-// computing everything. The driver keeps no state, so the rate should grow with the cores.
+// computing everything. The driver keeps no state, so the rate should grow with the cores. The
+// same work in N separate processes at once, which share nothing at all, shows what the machine
+// itself allows; the summary sets the threads' scaling against it.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "app/default_values.h"
 #include "bench/device.h"
@@ -46,14 +53,72 @@ void describeDevice(Session& s, const ddhost::ValueSet& values) {
   computeEvery<host::IUnitRelation>(s, ItemKind::UnitRelation, &D::ComputeUnitSpecifier);
 }
 
-void sessionsOnThreads(benchmark::State& state) {
+const platform::LoadedModule& driverModule() {
   static const platform::LoadedModule module(TARN_DRIVER_MODULE);
+  return module;
+}
+
+void describeOneDevice(const ddhost::ValueSet& values) {
+  Session session(driverModule().create<host::IDDDataModel>(resources::kDDDataModelClsid));
+  describeDevice(session, values);
+}
+
+void sessionsOnThreads(benchmark::State& state) {
   const ddhost::ValueSet values = ddhost::defaultValues();
-  for (auto _ : state) {
-    Session session(module.create<host::IDDDataModel>(resources::kDDDataModelClsid));
-    describeDevice(session, values);
-  }
+  for (auto _ : state) describeOneDevice(values);
   state.SetItemsProcessed(state.iterations());
+}
+
+// Devices described per second in one child process, from the moment `go` opens to `seconds`
+// later; written to `out` as a double.
+[[noreturn]] void describeInChild(int go, int out, double seconds) {
+  const ddhost::ValueSet values = ddhost::defaultValues();
+  describeOneDevice(values);  // first-use costs stay out of the measurement
+  char start = 0;
+  if (read(go, &start, 1) != 1) _exit(1);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begin = Clock::now();
+  std::int64_t done = 0;
+  double elapsed = 0;
+  do {
+    describeOneDevice(values);
+    ++done;
+    elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+  } while (elapsed < seconds);
+  const double rate = static_cast<double>(done) / elapsed;
+  _exit(write(out, &rate, sizeof rate) == sizeof rate ? 0 : 1);
+}
+
+// The same work as the threads, in state.range(0) processes started together: their summed rate.
+void sessionsInProcesses(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  constexpr double kSeconds = 1.0;
+  driverModule();  // loaded once, before the children are made
+  for (auto _ : state) {
+    int go[2];
+    int out[2];
+    if (pipe(go) != 0 || pipe(out) != 0) {
+      state.SkipWithError("pipe failed");
+      return;
+    }
+    std::vector<pid_t> children;
+    for (int i = 0; i < processes; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) describeInChild(go[0], out[1], kSeconds);
+      children.push_back(pid);
+    }
+    const std::vector<char> start(static_cast<std::size_t>(processes), 'g');
+    const bool started = write(go[1], start.data(), start.size()) == processes;
+    double total = 0;
+    for (int i = 0; started && i < processes; ++i) {
+      double rate = 0;
+      if (read(out[0], &rate, sizeof rate) == sizeof rate) total += rate;
+    }
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    for (int fd : {go[0], go[1], out[0], out[1]}) close(fd);
+    state.SetIterationTime(kSeconds);
+    state.counters["items_per_second"] = total;
+  }
 }
 
 BENCHMARK(sessionsOnThreads)
@@ -64,6 +129,14 @@ BENCHMARK(sessionsOnThreads)
       if (cores > 2) b->Threads(cores);
     })
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(sessionsInProcesses)
+    ->Name("Sessions/describe a device/processes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 constexpr double kFloorTarget = 1.10;
 constexpr double kDispatchTarget = 1.10;
-constexpr double kScalingTarget = 1.8;
+// Threads 1 -> 2 against the same work in separate processes 1 -> 2.
+constexpr double kScalingTarget = 0.95;
 
 // "Floor/Init (8 operations)/manual_time" -> "Init (8 operations)"; the group is the text before
 // the first '/', the rest loses the suffixes Google Benchmark appends.
@@ -18,6 +19,8 @@ std::string withoutSuffixes(std::string name) {
     const std::size_t at = name.find(suffix);
     if (at != std::string::npos) name.erase(at, std::string(suffix).size());
   }
+  const std::size_t fixed = name.find("/iterations:");
+  if (fixed != std::string::npos) name.erase(fixed, name.find('/', fixed + 1) - fixed);
   return name;
 }
 
@@ -73,22 +76,38 @@ void SummaryReporter::printSummary(std::ostream& out) const {
                 kDispatchTarget, verdict(ratio <= kDispatchTarget));
   }
 
-  std::map<std::string, std::map<int, double>> scaling;  // benchmark -> threads -> rate
+  // benchmark -> threads (or processes) -> rate
+  std::map<std::string, std::map<int, double>> threads;
+  std::map<std::string, std::map<int, double>> processes;
   for (const auto& [name, run] : byName) {
     if (name.rfind("Sessions/", 0) != 0) continue;
-    const std::size_t at = name.find("/threads:");
-    if (at == std::string::npos) continue;
-    scaling[name.substr(0, at)][std::stoi(name.substr(at + 9))] = counter(*run, "items_per_second");
+    const double rate = counter(*run, "items_per_second");
+    if (const std::size_t at = name.find("/threads:"); at != std::string::npos)
+      threads[name.substr(0, at)][std::stoi(name.substr(at + 9))] = rate;
+    else if (const std::size_t at = name.find("/processes/"); at != std::string::npos)
+      processes[name.substr(0, at)][std::stoi(name.substr(at + 11))] = rate;
   }
-  for (const auto& [name, rates] : scaling) {
-    out << line("%-44s", (name + " per second").c_str());
-    for (const auto& [threads, rate] : rates) out << line("  %d thread(s) %.1f", threads, rate);
+  // Rate with two against rate with one; 0 when either is missing.
+  auto oneToTwo = [](const std::map<int, double>& rates) {
     auto one = rates.find(1);
     auto two = rates.find(2);
-    if (one != rates.end() && two != rates.end() && one->second > 0) {
-      const double ratio = two->second / one->second;
-      out << line("  scaling 1->2 %.2f (target >= %.1f) %s", ratio, kScalingTarget,
-                  verdict(ratio >= kScalingTarget));
+    return one != rates.end() && two != rates.end() && one->second > 0 ? two->second / one->second
+                                                                       : 0.0;
+  };
+  for (const auto& [name, rates] : threads) {
+    out << line("%-44s", (name + " per second").c_str());
+    for (const auto& [count, rate] : rates) out << line("  %d thread(s) %.1f", count, rate);
+    const double onThreads = oneToTwo(rates);
+    const auto separate = processes.find(name);
+    const double inProcesses = separate == processes.end() ? 0.0 : oneToTwo(separate->second);
+    if (separate != processes.end())
+      for (const auto& [count, rate] : separate->second)
+        out << line("  %d process(es) %.1f", count, rate);
+    if (onThreads > 0) out << line("\n  scaling 1->2: threads %.2f", onThreads);
+    if (inProcesses > 0) {
+      const double quotient = onThreads / inProcesses;
+      out << line(", processes %.2f, threads/processes %.3f (target >= %.2f) %s", inProcesses,
+                  quotient, kScalingTarget, verdict(quotient >= kScalingTarget));
     }
     out << "\n";
   }

@@ -1,13 +1,14 @@
 # What a packager types: an optimised build with no options of ours. Warnings must stay warnings
 # by default, and the sources that GCC's optimiser once misread must compile without a warning
-# when warnings are errors (each is compiled alone, with the flags of that build).
+# when warnings are errors (each is compiled alone, with the flags of that build; batches are off
+# so that each source has a command of its own).
 # Arguments: SOURCE_DIR, SCRATCH_DIR.
 set(sources platform/resources.cpp hart/packed_ascii.cpp app/printable.cpp
             tests/methods/access_bodies_test.cpp tests/methods/transfer_bodies_test.cpp)
 
 file(REMOVE_RECURSE ${SCRATCH_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SCRATCH_DIR} -G Ninja
-                        -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=ON
+                        -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=ON -DTARN_UNITY_BUILD=OFF
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "configuring an optimised build failed: ${error}")

@@ -19,6 +19,17 @@ foreach(area_dir IN LISTS TEST_AREAS)
     continue()
   endif()
   add_executable(${area}_tests ${area_sources})
+  # Test files keep file-local helpers of the same names, so each is compiled alone; the
+  # libraries every test includes are parsed once, into one precompiled header all programs use.
+  set_target_properties(${area}_tests PROPERTIES UNITY_BUILD OFF)
+  if(TARN_TEST_PCH)
+    target_precompile_headers(${area}_tests REUSE_FROM ${TARN_TEST_PCH})
+  else()
+    target_precompile_headers(${area}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                              <nlohmann/json.hpp> <functional> <map> <memory> <optional>
+                              <string> <string_view> <vector>)
+    set(TARN_TEST_PCH ${area}_tests)
+  endif()
   target_link_libraries(${area}_tests PRIVATE driver_core GTest::gtest_main GTest::gmock)
   if(TARGET refhost)
     target_link_libraries(${area}_tests PRIVATE refhost)

@@ -15,7 +15,6 @@ namespace {
 using platform::Variant;
 using platform::VarType;
 
-const char* const kLockVariable = platform::kUnlockCodeVariable;
 constexpr std::int32_t kClassDynamic = 9;
 
 bool whole(const Variant& v) {
@@ -93,7 +92,8 @@ void Configuration::set(refhost::Session& session, const std::string& name, Vari
 
 const std::vector<Reason>& withheldVariables() {
   static const std::vector<Reason> withheld = {
-      {kLockVariable, "it holds the device's access code while the device is open"}};
+      {platform::kUnlockCodeVariable,
+       "it holds the device's access code while the device is open"}};
   return withheld;
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 using platform::Variant;
 
-const char* const kLockVariable = platform::kUnlockCodeVariable;
-
 std::vector<std::string> namesOf(const PlannedWrite& step) {
   std::vector<std::string> out;
   for (const PlannedValue& v : step.values) out.push_back(v.variable);
@@ -37,7 +35,8 @@ std::optional<std::string> recheck(refhost::Session& session, const PlannedValue
 // Opens the device with its access code; what stood in the way, or nothing.
 std::optional<std::string> unlock(connection::ConnectedDevice& device, std::int32_t code) {
   try {
-    const connection::WriteReport report = device.write(kLockVariable, Variant::i4(code));
+    const connection::WriteReport report =
+        device.write(platform::kUnlockCodeVariable, Variant::i4(code));
     if (report.sent.accepted) return std::nullopt;
     return "the device refused its access code: response " + report.sent.response();
   } catch (const std::exception& e) {
@@ -58,7 +57,7 @@ DownloadReport runDownload(connection::ConnectedDevice& device, const DownloadPl
   DownloadReport report;
   bool unlocked = false;
   // A locked device holds 0 as its code; one found locked is left locked.
-  const Variant lockAtStart = session.value(kLockVariable);
+  const Variant lockAtStart = session.value(platform::kUnlockCodeVariable);
   const bool foundLocked = lockAtStart.isNumeric() && lockAtStart.toDouble() == 0;
   const std::size_t total = plan.writes.size();
 
@@ -135,7 +134,8 @@ DownloadReport runDownload(connection::ConnectedDevice& device, const DownloadPl
 
   if (unlocked && foundLocked) {
     try {
-      const connection::WriteReport locked = device.write(kLockVariable, Variant::i4(0));
+      const connection::WriteReport locked =
+          device.write(platform::kUnlockCodeVariable, Variant::i4(0));
       report.notes.push_back(locked.sent.accepted
                                  ? std::string("locked the device again, as it was found")
                                  : "the device refused to lock again: response " +

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "connection/add_once.h"
 #include "host/relation.h"
 #include "refhost/recorder.h"
 
 namespace connection {
 namespace {
-
-void addOnce(std::vector<std::string>& list, const std::string& name) {
-  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-}
 
 std::vector<std::string> names(const host::Ref<host::IItemRefList>& list) {
   std::vector<std::string> out;

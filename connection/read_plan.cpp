@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "connection/add_once.h"
 #include "connection/set_cover.h"
 #include "refhost/recorder.h"
 
@@ -21,10 +22,6 @@ int preamblesOf(refhost::Session& session, const char* variable, int low) {
   if (!value.isNumeric()) return kDefaultPreambles;
   const double n = value.toDouble();
   return n >= low && n <= 20 && n == static_cast<int>(n) ? static_cast<int>(n) : kDefaultPreambles;
-}
-
-void addOnce(std::vector<std::string>& list, const std::string& name) {
-  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
 bool isIdentification(const Binding& b) {

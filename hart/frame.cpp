@@ -13,7 +13,6 @@ constexpr std::uint8_t kPhysicalLayerBits = 0x18;
 constexpr std::uint8_t kFrameTypeBits = 0x07;
 constexpr std::uint8_t kMasterBit = 0x80;
 constexpr std::uint8_t kBurstBit = 0x40;
-constexpr std::uint8_t kPreamble = 0xFF;
 
 Error shortFrame(const std::string& what) {
   return Error{ErrorCode::ShortFrame, "the frame ends before its " + what};

@@ -9,6 +9,9 @@
 
 namespace hart {
 
+// The byte repeated before every frame.
+inline constexpr std::uint8_t kPreamble = 0xFF;
+
 // The frame type in bits 2-0 of the delimiter.
 enum class FrameType : std::uint8_t { Burst = 1, Request = 2, Reply = 6 };
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "hart/frame.h"
 #include "hart/status.h"
 #include "hart/timing.h"
 
 namespace hart {
 namespace {
 
-constexpr std::uint8_t kPreamble = 0xFF;
 constexpr std::size_t kMaxPreambleCount = 255;
 
 struct CharacterError {

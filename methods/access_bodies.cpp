@@ -37,11 +37,15 @@ constexpr Local kStatusOnly[] = {chars("status", 3)};
 using AccessBody = Body<kAccessLocals>;
 
 // Asks for the access code. A cancelled entry counts as a wrong code: the user is told and the
-// body is to return.
+// body is to return, as it is when the run aborts.
 bool accessGranted(AccessBody& body) {
-  body.integer<"rc">() = body.getLocalVarValue(kCodePrompt, body.integer<"iCode">());
+  const std::optional<std::int32_t> entered =
+      body.getLocalVarValue(kCodePrompt, body.integer<"iCode">());
+  if (!entered) return false;
+  body.integer<"rc">() = *entered;
   if (body.integer<"rc">() != 0 || body.integer<"iCode">() != platform::deviceUnlockCode()) {
-    body.integer<"rc">() = body.acknowledge(kWrongCode);
+    const std::optional<std::int32_t> told = body.acknowledge(kWrongCode);
+    if (told) body.integer<"rc">() = *told;
     return false;
   }
   return true;
@@ -53,13 +57,14 @@ bool resetAccessGranted(AccessBody& body) {
   return accessGranted(body);
 }
 
-// Writes the lock state through command 145; its status is not looked at.
+// Writes the lock state through command 145; its status is not looked at. It ends each body that
+// makes it.
 template <class B>
 void writeLockState(B& body, std::int32_t code) {
   body.assignInt("manu_alarm_enable_code", code);
   body.assignLong("variable_array_main_index", kLockState);
   body.assignLong("unit_none", kNoUnit);
-  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
+  static_cast<void>(body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction));
 }
 
 // Byte 0 of the status array a send filled.
@@ -91,9 +96,9 @@ void meth_sensor_reset(const Run& run, const Method&) {
   body.assignInt("manu_reset_device", kSensorReset);
   body.assignLong("variable_array_main_index", kResetDevice);
   body.assignInt("manu_mode", kModeFNU);
-  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
-  body.waitForDevice();
-  body.processAbort();
+  if (!body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction)) return;
+  if (!body.waitForDevice()) return;
+  static_cast<void>(body.processAbort());  // the body's end either way
 }
 
 void meth_general_reset(const Run& run, const Method&) {
@@ -103,9 +108,9 @@ void meth_general_reset(const Run& run, const Method&) {
   body.statusHandling(kIgnoreStatusAndCommErrors);
   body.assignInt("manu_reset_device", kGeneralReset);
   body.assignLong("variable_array_main_index", kResetDevice);
-  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
-  body.waitForDevice();
-  body.processAbort();
+  if (!body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction)) return;
+  if (!body.waitForDevice()) return;
+  static_cast<void>(body.processAbort());  // the body's end either way
 }
 
 void meth_abort_reset(const Run& run, const Method&) {
@@ -117,31 +122,29 @@ void meth_abort_reset(const Run& run, const Method&) {
 void reset_changed_flag(const Run& run, const Method&) {
   Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatus);
-  body.acknowledge("Reset changed flag ?");
-  body.send(kResetChangedFlag);
+  if (!body.acknowledge("Reset changed flag ?") || !body.send(kResetChangedFlag)) return;
   if (responseCode(body) == kSuccess)
-    body.delay(2, kOk);
+    static_cast<void>(body.delay(2, kOk));
   else
-    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
+    static_cast<void>(body.displayResponseStatus(kResetChangedFlag, responseCode(body)));
 }
 
 void master_reset_method(const Run& run, const Method&) {
   Body<kStatusOnly> body(run);
   body.statusHandling(kAbortOnCommErrors);
-  body.acknowledge("Perform master reset ?");
-  body.send(kDeviceReset);
+  if (!body.acknowledge("Perform master reset ?") || !body.send(kDeviceReset)) return;
   if (responseCode(body) == kSuccess)
-    body.delay(2, kOk);
+    static_cast<void>(body.delay(2, kOk));
   else
-    body.displayResponseStatus(kDeviceReset, responseCode(body));
+    static_cast<void>(body.displayResponseStatus(kDeviceReset, responseCode(body)));
 }
 
 void TARN_ResetCCFMethod(const Run& run, const Method&) {
   Body<kStatusOnly> body(run);
   body.statusHandling(kIgnoreStatusResponseCodesFirst);
-  body.send(kResetChangedFlag);
+  if (!body.send(kResetChangedFlag)) return;
   if (responseCode(body) != kSuccess)
-    body.displayResponseStatus(kResetChangedFlag, responseCode(body));
+    static_cast<void>(body.displayResponseStatus(kResetChangedFlag, responseCode(body)));
 }
 
 }  // namespace methods::bodies

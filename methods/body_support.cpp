@@ -50,12 +50,12 @@ host::IdentifierList& BodyRun::identifiersAt(std::size_t local) {
 
 // Abort handling
 
-void BodyRun::abortTest() {
+bool BodyRun::abortTest() {
   platform::VariantBool aborting = platform::kFalse;
   builtins_->IsAborting(aborting);
-  if (aborting == platform::kFalse || run_.inAbort != platform::kFalse) return;
+  if (aborting == platform::kFalse || run_.inAbort != platform::kFalse) return true;
   runAbortMethods();
-  throw BodyReturns{};
+  return false;
 }
 
 void BodyRun::runAbortMethods() {
@@ -79,77 +79,78 @@ std::string_view BodyRun::text(const Prompt& prompt, std::string& held) {
   return held;
 }
 
-std::int32_t BodyRun::acknowledge(const Prompt& prompt, const host::IdentifierList& ids) {
+std::optional<std::int32_t> BodyRun::acknowledge(const Prompt& prompt,
+                                                 const host::IdentifierList& ids) {
   setLocals();
   std::string held;
-  std::int32_t code = builtins_->Acknowledge(text(prompt, held), ids);
-  abortTest();
+  const std::int32_t code = builtins_->Acknowledge(text(prompt, held), ids);
+  if (!abortTest()) return std::nullopt;
   return code;
 }
 
-void BodyRun::delay(std::int32_t seconds, const Prompt& prompt) {
+bool BodyRun::delay(std::int32_t seconds, const Prompt& prompt) {
   setLocals();
   std::string held;
   builtins_->Delay(seconds, text(prompt, held), {});
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::displayResponseStatus(std::int32_t command, std::uint8_t responseCode) {
+bool BodyRun::displayResponseStatus(std::int32_t command, std::uint8_t responseCode) {
   builtins_->DisplayResponseStatus(command, responseCode);
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::getDevVarValue(const Prompt& prompt, std::string_view variable) {
+bool BodyRun::getDevVarValue(const Prompt& prompt, std::string_view variable) {
   setLocals();
   std::int32_t code = 0;
   std::string held;
   builtins_->GetDevVarValue(text(prompt, held), {}, variable, code);
-  abortTest();
+  return abortTest();
 }
 
-std::int32_t BodyRun::getLocalVarValue(const Prompt& prompt, std::int32_t& local) {
+std::optional<std::int32_t> BodyRun::getLocalVarValue(const Prompt& prompt, std::int32_t& local) {
   setLocals();
   std::string held;
-  std::int32_t code = builtins_->GetLocalVarValue(text(prompt, held), {}, local);
-  abortTest();
+  const std::int32_t code = builtins_->GetLocalVarValue(text(prompt, held), {}, local);
+  if (!abortTest()) return std::nullopt;
   return code;
 }
 
-std::int16_t BodyRun::getVariableId(std::string_view variable) {
+std::optional<std::int16_t> BodyRun::getVariableId(std::string_view variable) {
   std::int16_t id = 0;
   builtins_->GetVariableId(variable, id);
-  abortTest();
+  if (!abortTest()) return std::nullopt;
   return id;
 }
 
-void BodyRun::processAbort() {
+bool BodyRun::processAbort() {
   builtins_->ProcessAbort();
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::selectFromList(const Prompt& prompt, const Prompt& options, std::int32_t& choice) {
+bool BodyRun::selectFromList(const Prompt& prompt, const Prompt& options, std::int32_t& choice) {
   setLocals();
   std::string heldPrompt;
   std::string heldOptions;
   const std::string_view promptText = text(prompt, heldPrompt);
   const std::string_view optionsText = text(options, heldOptions);
   builtins_->SelectFromList(promptText, {}, optionsText, choice);
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::send(std::int32_t command, std::size_t status) {
+bool BodyRun::send(std::int32_t command, std::size_t status) {
   builtins_->Send(command, charsAt(status));
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::sendCommandTrans(std::int32_t command, std::int32_t transaction) {
+bool BodyRun::sendCommandTrans(std::int32_t command, std::int32_t transaction) {
   builtins_->SendCommandTrans(command, transaction);
-  abortTest();
+  return abortTest();
 }
 
-void BodyRun::sendTrans(std::int32_t command, std::int32_t transaction, std::size_t status) {
+bool BodyRun::sendTrans(std::int32_t command, std::int32_t transaction, std::size_t status) {
   builtins_->SendTrans(command, transaction, charsAt(status));
-  abortTest();
+  return abortTest();
 }
 
 // Untested builtins
@@ -221,17 +222,18 @@ void BodyRun::getDictionaryString(std::string_view text, std::size_t local) {
 
 void BodyRun::setLocals() {
   Ref<platform::Collection> locals = platform::Collection::create();
+  locals->Reserve(allInView_ ? slots_.size() : inView_.size());
   auto add = [&](Slot& slot) {
     std::string key(slot.local->name);
     switch (slot.local->kind) {
       case Local::Kind::Chars:
-        locals->Add(platform::Variant::object(slot.chars), key);
+        locals->Add(platform::Variant::object(slot.chars), std::move(key));
         break;
       case Local::Kind::Integer:
-        locals->Add(platform::Variant::i4ByRef(slot.integer), key);
+        locals->Add(platform::Variant::i4ByRef(slot.integer), std::move(key));
         break;
       case Local::Kind::Identifiers:
-        locals->Add(platform::Variant::i4ArrayByRef(slot.identifiers), key);
+        locals->Add(platform::Variant::i4ArrayByRef(slot.identifiers), std::move(key));
         break;
     }
   };
@@ -255,11 +257,11 @@ std::string BodyRun::memberVariableName(model::ArrayName array, std::int16_t ind
                                           index, member, elementPosition, memberPosition);
 }
 
-void BodyRun::waitForDevice(std::size_t status) {
+bool BodyRun::waitForDevice(std::size_t status) {
   do {
-    send(0, status);
-    delay(2, kPleaseWait);
+    if (!send(0, status) || !delay(2, kPleaseWait)) return false;
   } while (lastCommStatus() == kNoAnswer);
+  return true;
 }
 
 BodyRun::LocalsInView::LocalsInView(BodyRun& body, std::vector<std::size_t> locals)

@@ -14,9 +14,9 @@
 //     if (body.integer<"rc">() != 0) return;  // ends the run early on its own logic
 //     body.addAbortMethod("meth_abort_reset");
 //     body.assignLong("variable_array_main_index", 148);
-//     body.sendTrans(145, 1);  // the send, then the abort test
-//     body.waitForDevice();
-//     body.processAbort();     // its abort test runs the abort methods and ends the body
+//     if (!body.sendTrans(145, 1)) return;  // the send, then the abort test
+//     if (!body.waitForDevice()) return;
+//     static_cast<void>(body.processAbort());  // runs the abort methods; the body ends
 //   }
 //
 // Locals are named at compile time: a name the body does not declare, or a local of another
@@ -24,18 +24,19 @@
 // Tested builtins (acknowledge, delay, displayResponseStatus, getDevVarValue, getLocalVarValue,
 // getVariableId, processAbort, selectFromList, send, sendCommandTrans, sendTrans) make the call
 // and then the abort test. When the test finds the run aborting outside an abort method, it runs
-// the abort methods and the body returns at once: the test throws BodyReturns, which only the
-// body dispatcher catches. The user-interface calls (acknowledge, delay, selectFromList,
-// getDevVarValue, getLocalVarValue) hand the locals to the host first (SetLocals: every
-// declared local, or those a view names), then read a Prompt taken from a local. A text of the
-// method is put into a local with getDictionaryString<"disp_string1">(text) and shown with
-// textOf<"disp_string1">().
+// the abort methods and the builtin answers false (or no value): the body returns at once. The
+// answer cannot be ignored (nodiscard), so no body goes on past an abort. The user-interface calls
+// (acknowledge, delay, selectFromList, getDevVarValue, getLocalVarValue) hand the locals to the
+// host first (SetLocals: every declared local, or those a view names), then read a Prompt taken
+// from a local. A text of the method is put into a local with
+// getDictionaryString<"disp_string1">(text) and shown with textOf<"disp_string1">().
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -151,9 +152,6 @@ inline constexpr std::uint8_t kSuccess = 0;
 // The literal prompt of the wait for a restarting device.
 inline constexpr std::string_view kPleaseWait = "Please wait|de|Bitte warten";
 
-// Thrown by the abort test once the abort methods have run: the body returns.
-struct BodyReturns {};
-
 // A prompt or option list: a literal text, or the text of a character-array local, read (Text)
 // when the builtin is called.
 class Prompt {
@@ -187,20 +185,23 @@ class BodyRun {
   const Ref<host::IMethodBuiltins>& builtins() const noexcept { return builtins_; }
 
   // IsAborting; when aborting outside an abort method, runs the run's abort methods with
-  // InAbort true and throws BodyReturns.
-  void abortTest();
+  // InAbort true and answers false: the body is to return. True: the body goes on.
+  [[nodiscard]] bool abortTest();
 
-  // Tested builtins: the call, then the abort test. The user-interface ones call SetLocals
-  // first. Codes that no body reads are dropped.
-  std::int32_t acknowledge(const Prompt& prompt, const host::IdentifierList& ids = {});
-  void delay(std::int32_t seconds, const Prompt& prompt);
-  void displayResponseStatus(std::int32_t command, std::uint8_t responseCode);
-  void getDevVarValue(const Prompt& prompt, std::string_view variable);
-  std::int32_t getLocalVarValue(const Prompt& prompt, std::int32_t& local);
-  std::int16_t getVariableId(std::string_view variable);
-  void processAbort();
-  void selectFromList(const Prompt& prompt, const Prompt& options, std::int32_t& choice);
-  void sendCommandTrans(std::int32_t command, std::int32_t transaction);
+  // Tested builtins: the call, then the abort test; false, or no value, when the body is to
+  // return. The user-interface ones call SetLocals first. Codes that no body reads are dropped.
+  [[nodiscard]] std::optional<std::int32_t> acknowledge(const Prompt& prompt,
+                                                        const host::IdentifierList& ids = {});
+  [[nodiscard]] bool delay(std::int32_t seconds, const Prompt& prompt);
+  [[nodiscard]] bool displayResponseStatus(std::int32_t command, std::uint8_t responseCode);
+  [[nodiscard]] bool getDevVarValue(const Prompt& prompt, std::string_view variable);
+  [[nodiscard]] std::optional<std::int32_t> getLocalVarValue(const Prompt& prompt,
+                                                             std::int32_t& local);
+  [[nodiscard]] std::optional<std::int16_t> getVariableId(std::string_view variable);
+  [[nodiscard]] bool processAbort();
+  [[nodiscard]] bool selectFromList(const Prompt& prompt, const Prompt& options,
+                                    std::int32_t& choice);
+  [[nodiscard]] bool sendCommandTrans(std::int32_t command, std::int32_t transaction);
 
   // Untested builtins; success flags are dropped. Variables named in the body are checked where
   // they are written; assignFloat takes the name a reference resolved to.
@@ -243,8 +244,8 @@ class BodyRun {
   host::IdentifierList& identifiersAt(std::size_t local);
 
   // The builtins that name a character-array local, by its position.
-  void send(std::int32_t command, std::size_t status);
-  void sendTrans(std::int32_t command, std::int32_t transaction, std::size_t status);
+  [[nodiscard]] bool send(std::int32_t command, std::size_t status);
+  [[nodiscard]] bool sendTrans(std::int32_t command, std::int32_t transaction, std::size_t status);
   // GetDictionaryString of a multilingual text, stored (SetText) into a character-array local.
   void getDictionaryString(std::string_view text, std::size_t local);
   // Byte `index` of a character-array local (Element; the status array's byte 0 is the
@@ -252,7 +253,7 @@ class BodyRun {
   std::uint8_t element(std::size_t local, std::int32_t index);
   // The wait for a device that restarts: Send(0), SetLocals, Delay(2, kPleaseWait), each
   // tested, repeated while LastCommStatus is -3 (the device does not answer).
-  void waitForDevice(std::size_t status);
+  [[nodiscard]] bool waitForDevice(std::size_t status);
 
  private:
   struct Slot {
@@ -309,16 +310,16 @@ class Body : public BodyRun {
 
   // The sends and the wait, with the status array they fill.
   template <LocalName status = "status">
-  void send(std::int32_t command) {
-    BodyRun::send(command, at<status, Local::Kind::Chars>());
+  [[nodiscard]] bool send(std::int32_t command) {
+    return BodyRun::send(command, at<status, Local::Kind::Chars>());
   }
   template <LocalName status = "status">
-  void sendTrans(std::int32_t command, std::int32_t transaction) {
-    BodyRun::sendTrans(command, transaction, at<status, Local::Kind::Chars>());
+  [[nodiscard]] bool sendTrans(std::int32_t command, std::int32_t transaction) {
+    return BodyRun::sendTrans(command, transaction, at<status, Local::Kind::Chars>());
   }
   template <LocalName status = "status">
-  void waitForDevice() {
-    BodyRun::waitForDevice(at<status, Local::Kind::Chars>());
+  [[nodiscard]] bool waitForDevice() {
+    return BodyRun::waitForDevice(at<status, Local::Kind::Chars>());
   }
 
   // Only these locals, in this order, are handed to the host while the view lives.

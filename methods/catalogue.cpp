@@ -35,12 +35,7 @@ bool computeValidity(const model::Context&, std::string_view name,
 void executeBody(const model::Context& context, std::string_view name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort) {
   const Method* method = model::findByName(kMethods, kNameIndex, name);
-  if (!method) return;
-  try {
-    method->body(Run{context, name, obj, inAbort}, *method);
-  } catch (const BodyReturns&) {
-    // The body's abort test has run the abort methods; the body ends there.
-  }
+  if (method) method->body(Run{context, name, obj, inAbort}, *method);
 }
 
 }  // namespace methods

@@ -17,9 +17,9 @@ void switchManualMode(const Run& run, const Method& method) {
   body.assignInt("manu_mode", method.arguments.mode);
   body.assignLong("variable_array_main_index",
                   relations::parameterOf("variable_array_main", "manu_mode"));
-  body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction);
-  body.waitForDevice();
-  body.processAbort();
+  if (!body.sendTrans(kWriteMemberOfVariableArray, kMainArrayTransaction)) return;
+  if (!body.waitForDevice()) return;
+  static_cast<void>(body.processAbort());  // the body's end either way
 }
 
 }  // namespace methods::bodies

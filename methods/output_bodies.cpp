@@ -78,16 +78,17 @@ std::string analogValue(BodyRun& body, const AnalogValueAt& at) {
                                  {source, at.line, at.memberColumn});
 }
 
-// A text of the method shown through "disp_string1".
+// A text of the method shown through "disp_string1"; false when the body is to return.
 template <class B>
-void showWithAcknowledge(B& body, std::string_view text, const host::IdentifierList& ids = {}) {
+[[nodiscard]] bool showWithAcknowledge(B& body, std::string_view text,
+                                       const host::IdentifierList& ids = {}) {
   body.template getDictionaryString<"disp_string1">(text);
-  body.acknowledge(B::template textOf<"disp_string1">(), ids);
+  return body.acknowledge(B::template textOf<"disp_string1">(), ids).has_value();
 }
 template <class B>
-void showWithDelay(B& body, std::int32_t seconds, std::string_view text) {
+[[nodiscard]] bool showWithDelay(B& body, std::int32_t seconds, std::string_view text) {
   body.template getDictionaryString<"disp_string1">(text);
-  body.delay(seconds, B::template textOf<"disp_string1">());
+  return body.delay(seconds, B::template textOf<"disp_string1">());
 }
 
 // The response code of the last send.
@@ -116,14 +117,15 @@ void loop_test(const Run& run, const Method&) {
   std::int32_t& choice = body.integer<"choice">();
   std::int32_t& use_abort_method = body.integer<"use_abort_method">();
 
-  showWithAcknowledge(body, kWarnRemoveFromAutomaticControl);
+  if (!showWithAcknowledge(body, kWarnRemoveFromAutomaticControl)) return;
   body.addAbortMethod("return_to_normal");
   body.statusHandling(kIgnoreStatus);
   use_abort_method = 0;
   do {
     body.getDictionaryString<"disp_string1">(kChooseOutputLevel);
     body.getDictionaryString<"disp_string2">(kOutputLevels);
-    body.selectFromList(body.textOf<"disp_string1">(), body.textOf<"disp_string2">(), choice);
+    if (!body.selectFromList(body.textOf<"disp_string1">(), body.textOf<"disp_string2">(), choice))
+      return;
     switch (choice) {
       case kChoose4mA:
         body.assignFloat(analogValue(body, kAt4mA), 4.0f);
@@ -134,20 +136,20 @@ void loop_test(const Run& run, const Method&) {
       case kChooseOther: {
         body.getDictionaryString<"disp_string1">(kOutput);
         std::string name = analogValue(body, kAtOther);
-        body.getDevVarValue(body.textOf<"disp_string1">(), name);
+        if (!body.getDevVarValue(body.textOf<"disp_string1">(), name)) return;
         break;
       }
       default:
-        body.processAbort();
+        if (!body.processAbort()) return;
         break;
     }
-    body.send(kFixedCurrent);
+    if (!body.send(kFixedCurrent)) return;
     if (use_abort_method == 0) {
       if (status0(body) != kSuccess && status0(body) != kCurrentTooLarge &&
           status0(body) != kCurrentTooSmall) {
-        body.displayResponseStatus(kFixedCurrent, status0(body));
-        showWithDelay(body, 2, kAbortingDueToLastError);
-        body.processAbort();
+        if (!body.displayResponseStatus(kFixedCurrent, status0(body))) return;
+        if (!showWithDelay(body, 2, kAbortingDueToLastError)) return;
+        if (!body.processAbort()) return;
       }
       // Once the device holds a fixed current, ending the test must take it out again.
       if (status0(body) == kSuccess) {
@@ -157,18 +159,20 @@ void loop_test(const Run& run, const Method&) {
       }
     }
     if (status0(body) != kSuccess) {
-      body.displayResponseStatus(kFixedCurrent, status0(body));
+      if (!body.displayResponseStatus(kFixedCurrent, status0(body))) return;
       if (status0(body) != kCurrentTooLarge && status0(body) != kCurrentTooSmall) {
-        showWithDelay(body, 2, kAbortingDueToLastError);
-        body.processAbort();
+        if (!showWithDelay(body, 2, kAbortingDueToLastError)) return;
+        if (!body.processAbort()) return;
       }
     } else {
       std::string name = analogValue(body, kAtFixedMessage);
-      body.identifiers<"var_id">()[0] = body.getVariableId(name);
-      showWithAcknowledge(body, kOutputFixedAt, body.identifiers<"var_id">());
+      const std::optional<std::int16_t> id = body.getVariableId(name);
+      if (!id) return;
+      body.identifiers<"var_id">()[0] = *id;
+      if (!showWithAcknowledge(body, kOutputFixedAt, body.identifiers<"var_id">())) return;
     }
   } while (choice < kChooseEnd);
-  body.processAbort();
+  static_cast<void>(body.processAbort());  // the body's end either way
 }
 
 void leave_fixed_current_mode(const Run& run, const Method&) {
@@ -177,17 +181,17 @@ void leave_fixed_current_mode(const Run& run, const Method&) {
   body.assignFloat(analogValue(body, kAtLeave), 0.0f);
   body.statusHandling(kIgnoreStatusResponseCodesFirst);
   do {
-    showWithDelay(body, 3, kReturningToOriginalOutput);
-    body.send(kFixedCurrent);
-    if (status0(body) != kSuccess) body.displayResponseStatus(kFixedCurrent, status0(body));
+    if (!showWithDelay(body, 3, kReturningToOriginalOutput) || !body.send(kFixedCurrent)) return;
+    if (status0(body) != kSuccess && !body.displayResponseStatus(kFixedCurrent, status0(body)))
+      return;
   } while (status0(body) != kSuccess);
-  showWithAcknowledge(body, kLoopMayReturn);
+  static_cast<void>(showWithAcknowledge(body, kLoopMayReturn));
 }
 
 void return_to_normal(const Run& run, const Method&) {
   Body<kReturnLocals> body(run);
 
-  showWithAcknowledge(body, kLoopMayReturn);
+  static_cast<void>(showWithAcknowledge(body, kLoopMayReturn));
 }
 
 }  // namespace methods::bodies

@@ -9,7 +9,8 @@ void sendEditedValue(const Run& run, const Method& method) {
   Body<kNoLocals> body(run);
   body.statusHandling(kIgnoreStatus);
   body.assignLong(method.arguments.indexVariable, method.arguments.element);
-  body.sendCommandTrans(kWriteMemberOfVariableArray, method.arguments.transaction);
+  static_cast<void>(
+      body.sendCommandTrans(kWriteMemberOfVariableArray, method.arguments.transaction));
 }
 
 }  // namespace methods::bodies

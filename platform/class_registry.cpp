@@ -47,6 +47,13 @@ void ClassRegistry::registerClass(const Guid& clsid, std::string progId, Factory
   change([&](Table& table) { table[clsid] = Entry{std::move(progId), std::move(factory)}; });
 }
 
+void ClassRegistry::ensureRegistered(const Guid& clsid, std::string progId, Factory factory) {
+  const Table& table = current();
+  auto it = table.find(clsid);
+  if (it != table.end() && it->second.progId == progId) return;
+  registerClass(clsid, std::move(progId), std::move(factory));
+}
+
 void ClassRegistry::unregisterClass(const Guid& clsid) {
   change([&](Table& table) { table.erase(clsid); });
 }

@@ -32,6 +32,10 @@ class TARN_API ClassRegistry {
 
   // Registers or replaces the factory of a class.
   void registerClass(const Guid& clsid, std::string progId, Factory factory);
+  // Registers the class unless it is registered under this program id already: a host that
+  // registers its classes for every session it opens publishes no new table, so the threads of
+  // other sessions keep creating from theirs.
+  void ensureRegistered(const Guid& clsid, std::string progId, Factory factory);
   void unregisterClass(const Guid& clsid);
   bool isRegistered(const Guid& clsid) const;
   std::optional<Guid> clsidFromProgId(const std::string& progId) const;

@@ -1,16 +1,21 @@
 #include "platform/collection.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cstddef>
 
 namespace platform {
 namespace {
 
-bool sameKey(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
+// Keys fold ASCII letters only, as std::tolower does in the "C" locale the process runs in;
+// inline, since every Add compares its key with every other.
+constexpr char folded(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameKey(const std::string& a, const std::string& b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (folded(a[i]) != folded(b[i])) return false;
+  return true;
 }
 
 [[noreturn]] void invalidCall() {
@@ -38,6 +43,10 @@ void Collection::Add(Variant item, std::optional<std::string> key) {
                               "Collection");
   }
   entries_.push_back({std::move(item), std::move(key)});
+}
+
+void Collection::Reserve(std::size_t count) {
+  entries_.reserve(count);
 }
 
 std::int32_t Collection::Count() const noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ class TARN_API Collection final : public Unknown {
 
   // Appends an item; a key that is already present raises an AutomationError.
   void Add(Variant item, std::optional<std::string> key = std::nullopt);
+  // Room for `count` items in all, so that adding up to them moves none.
+  void Reserve(std::size_t count);
   std::int32_t Count() const noexcept;
   // By 1-based position or by key; a missing one raises an AutomationError.
   const Variant& Item(std::int32_t position) const;

@@ -8,8 +8,8 @@ namespace {
 template <class I, class T>
 void add(platform::ClassRegistry& registry) {
   using Class = host::CreatableClass<I>;
-  registry.registerClass(Class::clsid, std::string("TarnHartComps.") + Class::name,
-                         [] { return Ref<Unknown>(platform::make<T>()); });
+  registry.ensureRegistered(Class::clsid, std::string("TarnHartComps.") + Class::name,
+                            [] { return Ref<Unknown>(platform::make<T>()); });
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(BodySupportTest, TheWaitSendsCommand0OncePerPassWhileTheDeviceDoesNotAnsw
                                 b + "LastCommStatus -> " + std::to_string(c.commStatus[pass]),
                             };
     }
-    EXPECT_EQ(record([](ShortBody& body) { body.waitForDevice(); }), expected);
+    EXPECT_EQ(record([](ShortBody& body) { EXPECT_TRUE(body.waitForDevice()); }), expected);
   }
 }
 

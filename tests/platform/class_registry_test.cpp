@@ -59,6 +59,19 @@ TEST(ClassRegistry, CreationFollowsEveryChangeFromAnyThread) {
   EXPECT_THROW(registry.create(kClass), AutomationError);
 }
 
+// Registering for every session must not replace what is there under the same program id; a
+// class registered under another id, or not at all, is (re)registered.
+TEST(ClassRegistry, EnsuringARegistrationKeepsTheFactoryUnderTheSameProgramId) {
+  ClassRegistry registry;
+  registry.ensureRegistered(kClass, "Test.Answer", answering<1>());
+  EXPECT_EQ(answerOf(registry), 1);
+  registry.ensureRegistered(kClass, "Test.Answer", answering<2>());
+  EXPECT_EQ(answerOf(registry), 1);
+  registry.ensureRegistered(kClass, "Test.Other", answering<3>());
+  EXPECT_EQ(answerOf(registry), 3);
+  EXPECT_EQ(registry.clsidFromProgId("Test.Other"), kClass);
+}
+
 // A factory that itself creates through the registry, while another thread changes it.
 TEST(ClassRegistry, AFactoryMayCreateThroughTheRegistry) {
   ClassRegistry registry;
