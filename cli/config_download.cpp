@@ -84,15 +84,24 @@ void printReport(refhost::Session& session, const DownloadReport& report, std::o
     out << "not attempted: " << titles(session, report.notAttempted) << "\n";
   for (const std::string& note : report.notes) out << "note: " << note << "\n";
   if (report.verified) {
-    for (const configuration::Mismatch& m : report.differing)
-      out << "read back differs: " << connection::variableTitle(session, m.variable)
-          << ": the file has " << m.file.describe() << ", the device " << m.device.describe()
-          << "\n";
+    bool derivedOnly = true;
+    for (const configuration::Mismatch& m : report.differing) {
+      if (m.changedBy)
+        out << "read back: the device changed it when "
+            << connection::variableTitle(session, *m.changedBy) << " was written: ";
+      else
+        out << "read back differs: ";
+      out << connection::variableTitle(session, m.variable) << ": the file has "
+          << m.file.describe() << ", the device " << m.device.describe() << "\n";
+      derivedOnly = derivedOnly && m.changedBy;
+    }
     for (const auto& [name, why] : report.unread)
       out << "could not be read back: " << connection::variableTitle(session, name) << ": " << why
           << "\n";
-    if (report.differing.empty() && report.unread.empty())
-      out << "read back: the device holds every setting of the file\n";
+    if (derivedOnly && report.unread.empty())
+      out << "read back: the device holds every setting of the file"
+          << (report.differing.empty() ? "" : " but those it derives from the values written")
+          << "\n";
   }
   if (report.changedFlagReset) {
     const configuration::FlagReset& reset = *report.changedFlagReset;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "connection/dependencies.h"
 #include "connection/errors.h"
 #include "connection/value_input.h"
 #include "hart/status.h"
@@ -44,11 +45,29 @@ std::optional<std::string> unlock(connection::ConnectedDevice& device, std::int3
   }
 }
 
+// The written variable whose write changes `name` on the device, when `name` itself was not
+// written.
+std::optional<std::string> changedBy(refhost::Session& session, const DownloadReport& report,
+                                     const std::string& name) {
+  const auto wrote = [&](const std::string& variable) {
+    return std::any_of(report.written.begin(), report.written.end(),
+                       [&](const Value& v) { return v.first == variable; });
+  };
+  if (wrote(name)) return std::nullopt;
+  for (const Value& value : report.written) {
+    const std::vector<std::string> changed = connection::refreshedBy(session, value.first);
+    if (std::find(changed.begin(), changed.end(), name) != changed.end()) return value.first;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool DownloadReport::complete() const {
   return !refused && !failed && skipped.empty() && notAttempted.empty() && verified &&
-         differing.empty() && unread.empty();
+         std::all_of(differing.begin(), differing.end(),
+                     [](const Mismatch& m) { return m.changedBy.has_value(); }) &&
+         unread.empty();
 }
 
 DownloadReport runDownload(connection::ConnectedDevice& device, const DownloadPlan& plan,
@@ -126,7 +145,8 @@ DownloadReport runDownload(connection::ConnectedDevice& device, const DownloadPl
                       [&](const Reason& r) { return r.first == name; }))
         continue;
       const Variant held = session.value(name);
-      if (!sameValue(held, wanted)) report.differing.push_back({name, wanted, held});
+      if (!sameValue(held, wanted))
+        report.differing.push_back({name, wanted, held, changedBy(session, report, name)});
     }
   } catch (const connection::DeviceError& e) {
     report.notes.push_back(std::string("reading back failed: ") + e.what());

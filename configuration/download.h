@@ -81,6 +81,10 @@ struct Mismatch {
   std::string variable;
   platform::Variant file;
   platform::Variant device;
+  // A value the download did not write that the device changed itself when this variable was
+  // written (its refresh relations say so): a file edited to another operating mode still
+  // holds the old mode's units, which the device cannot keep under the new one.
+  std::optional<std::string> changedBy;
 };
 
 struct DownloadReport {
@@ -100,7 +104,8 @@ struct DownloadReport {
   // The run of the method that clears the configuration-changed flag, when it ran.
   std::optional<FlagReset> changedFlagReset;
 
-  // Every setting written or held already, and read back as the file has it.
+  // Every setting written or held already, and read back as the file has it (or as the device
+  // derives it from the values written).
   bool complete() const;
 };
 

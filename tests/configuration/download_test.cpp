@@ -93,6 +93,24 @@ TEST(ConfigurationDownload, SavedThenDownloadedToAnotherTransmitterLeavesNoDiffe
   EXPECT_TRUE(again.written.empty());
 }
 
+// A file saved in mode FNU and then edited to mode "spec." still holds the FNU units, which the
+// device cannot keep under the new mode: they are what writing the mode made of them, not a
+// setting left undone.
+TEST(ConfigurationDownload, UnitsTheNewModeBringsAreNoFailure) {
+  Rig source;
+  Configuration file = saved(source);
+  file.set(source.session, "manu_mode", Variant::i2(6));
+
+  Rig replacement;
+  const configuration::DownloadReport report = download(replacement, file, withCode());
+  ASSERT_FALSE(report.differing.empty());
+  for (const configuration::Mismatch& m : report.differing) {
+    SCOPED_TRACE(m.variable);
+    EXPECT_EQ(m.changedBy, std::optional<std::string>("manu_mode"));
+  }
+  EXPECT_TRUE(report.complete());
+}
+
 TEST(ConfigurationDownload, TheModeGoesBeforeTheValuesValidOnlyInIt) {
   // A hand-edited file that names the display format before the operating mode.
   Configuration file =

@@ -24,8 +24,13 @@ struct Connected {
     rig.identify();
     rig.connected.upload();
   }
+  static ddhost::ui::ServiceOptions withDriver() {
+    ddhost::ui::ServiceOptions options;
+    options.driver = connection_test::driverIdentity();  // as ddhost hands it over
+    return options;
+  }
   Rig rig;
-  Service service{rig.session, &rig.connected, "sim"};
+  Service service{rig.session, &rig.connected, "sim", withDriver()};
 };
 
 TEST(UiApi, RequestsAndTheirAnswers) {

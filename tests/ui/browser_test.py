@@ -230,7 +230,7 @@ def check_edits(driver):
     # The editor's error line is there, empty, from the start: its text is the refusal.
     error = '.item.variable[data-name="%s"] .editor .error' % name
     wait_for(driver, lambda: "the refusal of 99 (the editor shows %r)" % text_of(driver, error),
-             lambda d: "above the range" in text_of(d, error))
+             lambda d: "above the largest value" in text_of(d, error))
     write(driver, name, "0.5")
     wait_for(driver, "the editor closed after the write",
              lambda d: not element(d, '.item.variable[data-name="%s"] .editor' % name))

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "app/default_values.h"
 #include "driver/dd_data_model.h"
@@ -64,14 +67,15 @@ TEST_F(Bursting, TheChosenCommandsReplyWithTheValuesOfNow) {
   struct Case {
     const char* option;
     int command;
-    bool carriesPv;  // command 2 carries the loop current and the percent of range only
+    // Where the primary value's float starts in the data (after the response code and the
+    // status); command 2 carries the loop current and the percent of range only.
+    std::optional<std::size_t> pvAt;
   };
-  const Case cases[] = {{"01", 1, true}, {"02", 2, false}, {"03", 3, true}};
+  const Case cases[] = {{"01", 1, 3}, {"02", 2, std::nullopt}, {"03", 3, 7}};
   ASSERT_EQ(responseCode(109, "01"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_EQ(responseCode(108, c.option), 0);
-    device.setValue("manu_meas_value_main", Variant::r4(42.5f));
     const std::optional<hart::Frame> frame = burst();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->type, hart::FrameType::Burst);
@@ -83,10 +87,17 @@ TEST_F(Bursting, TheChosenCommandsReplyWithTheValuesOfNow) {
     const std::optional<hart::Frame> reply = ask(c.command, "");
     ASSERT_TRUE(reply);
     EXPECT_EQ(frame->data, reply->data);
-    const hart::Bytes pv = hex("42 2A 00 00");  // 42.5 as a float
-    EXPECT_EQ(std::search(frame->data.begin(), frame->data.end(), pv.begin(), pv.end()) !=
-                  frame->data.end(),
-              c.carriesPv);
+    // The measured value as the device shows it now, as a big-endian float.
+    const float shown = device.value("manu_meas_value_main").asR4();
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &shown, sizeof bits);
+    const hart::Bytes pv = {static_cast<std::uint8_t>(bits >> 24),
+                            static_cast<std::uint8_t>(bits >> 16),
+                            static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+    if (c.pvAt) {
+      ASSERT_GE(frame->data.size(), *c.pvAt + pv.size());
+      EXPECT_TRUE(std::equal(pv.begin(), pv.end(), frame->data.begin() + *c.pvAt));
+    }
     // Replies meanwhile carry the burst-mode bit, as the request's address came otherwise.
     EXPECT_TRUE(reply->address.burst);
   }
