@@ -23,8 +23,11 @@ bool allZero(ByteSpan bytes) {
 // The device and the flags from the seven bytes after the command number.
 Subscription bodyOf(ByteSpan bytes) {
   Subscription s;
-  const ByteSpan device = bytes.subspan(0, kDeviceSize);
-  if (!allZero(device)) s.device = decodeAddress(device, true);
+  // The master and burst bits do not name a device: with them alone it is every device.
+  Address device = decodeAddress(bytes.subspan(0, kDeviceSize), true);
+  device.primaryMaster = false;
+  device.burst = false;
+  if (!allZero(encodeAddress(device))) s.device = device;
   s.flags = static_cast<std::uint16_t>(readUnsigned(bytes.subspan(kDeviceSize, kFlagsSize)));
   return s;
 }

@@ -176,6 +176,13 @@ TEST(Subscription, RequestAndReplyAsBytes) {
   EXPECT_TRUE(ip::decodeSubscriptionRequest(request)->wants(kDevice));
   // An error reply names the command and nothing more.
   EXPECT_EQ(hart::toHex(ip::subscriptionReply(request, 5, {}).data), "05 00 02 15");
+  // The master and burst bits alone name no device: that is every device, as the reply says.
+  const hart::Frame bitsOnly{hart::FrameType::Request, hart::Address::unique(0, 0, 0),
+                             ip::kExtendedCommand, hex("02 15 C0 00 00 00 00 00 01")};
+  hart::Result<ip::Subscription> asked = ip::decodeSubscriptionRequest(bitsOnly);
+  ASSERT_TRUE(asked) << asked.error().message;
+  EXPECT_FALSE(asked->device);
+  EXPECT_FALSE(ip::decodeSubscriptionReply(ip::subscriptionReply(bitsOnly, 0, *asked))->device);
 }
 
 TEST(Subscription, DecodingRefusesWhatIsNotCommand533) {
