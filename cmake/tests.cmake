@@ -131,3 +131,13 @@ foreach(source IN LISTS TARN_COMPILE_ERRORS)
            COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CMAKE_SOURCE_DIR} ${source})
   set_tests_properties(CompileErrors.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${expect}")
 endforeach()
+
+# The message bus against Debian's broker, which each test starts on loopback.
+if(TARGET bus AND TARGET bus_tests)
+  find_program(TARN_MOSQUITTO mosquitto PATHS /usr/sbin NO_DEFAULT_PATH)
+  if(NOT TARN_MOSQUITTO)
+    set(TARN_MOSQUITTO /usr/sbin/mosquitto)
+  endif()
+  target_link_libraries(bus_tests PRIVATE bus PkgConfig::MOSQUITTO)
+  target_compile_definitions(bus_tests PRIVATE TARN_MOSQUITTO="${TARN_MOSQUITTO}")
+endif()
