@@ -132,12 +132,8 @@ foreach(source IN LISTS TARN_COMPILE_ERRORS)
   set_tests_properties(CompileErrors.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${expect}")
 endforeach()
 
-# The message bus against Debian's broker, which each test starts on loopback.
+# The message bus against Debian's broker, which each test starts on loopback. No compile
+# definitions here: every test program shares the first one's precompiled header.
 if(TARGET bus AND TARGET bus_tests)
-  find_program(TARN_MOSQUITTO mosquitto PATHS /usr/sbin NO_DEFAULT_PATH)
-  if(NOT TARN_MOSQUITTO)
-    set(TARN_MOSQUITTO /usr/sbin/mosquitto)
-  endif()
   target_link_libraries(bus_tests PRIVATE bus PkgConfig::MOSQUITTO)
-  target_compile_definitions(bus_tests PRIVATE TARN_MOSQUITTO="${TARN_MOSQUITTO}")
 endif()

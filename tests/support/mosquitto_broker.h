@@ -23,6 +23,9 @@
 
 namespace test_support {
 
+// Where Debian installs the broker (the test set-up installs it).
+inline constexpr const char* kMosquitto = "/usr/sbin/mosquitto";
+
 class MosquittoBroker {
  public:
   // On `port`; 0: a port that is free now.
@@ -59,7 +62,7 @@ class MosquittoBroker {
     streams.out = "/dev/null";
     streams.err = (dir_ / "broker.log").string();
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{TARN_MOSQUITTO, "-c", config.string()}, streams);
+        std::vector<std::string>{kMosquitto, "-c", config.string()}, streams);
     ready_ = waitUntilListening();
   }
 
