@@ -8,7 +8,7 @@ struct HttpServer::Impl {
   httplib::Server server;
 };
 
-HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Handler handle) : impl_(std::make_unique<Impl>()) {
   httplib::Server& server = impl_->server;
   server.set_payload_max_length(kMaxBody);
   server.set_read_timeout(10);
@@ -18,7 +18,8 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
        {"X-Frame-Options", "DENY"},
        {"Content-Security-Policy",
         "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"}});
-  const auto handler = [&service](const httplib::Request& in, httplib::Response& out) {
+  const auto handler = [handle = std::move(handle)](const httplib::Request& in,
+                                                    httplib::Response& out) {
     Request request;
     request.method = in.method;
     request.path = in.path;
@@ -27,7 +28,7 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
     request.host = in.get_header_value("Host");
     request.origin = in.get_header_value("Origin");
     request.contentType = in.get_header_value("Content-Type");
-    const Response response = service.handle(request);
+    const Response response = handle(request);
     out.status = response.status;
     out.set_content(response.body, response.contentType.c_str());
   };
