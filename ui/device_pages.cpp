@@ -38,12 +38,19 @@ std::string DevicePages::open(const std::string& url, int address) {
   auto page = std::make_unique<Page>(module_, values_, err_);
   page->live = std::make_unique<LiveDevice>(page->session, args, values_, err_);
   page->live->device().upload();
-  page->served = std::make_unique<ServedPage>(page->session, page->live.get(), url, page_);
+  ServiceOptions options;
+  options.plantPage = plantPage_;
+  page->served = std::make_unique<ServedPage>(page->session, page->live.get(), url, page_, options);
   if (!page->served->listening())
     throw std::runtime_error("cannot listen on " + page_.listen + " for the page of " + key);
   const std::string opened = pageAddress(page_.listen, page->served->port());
   pages_.emplace(key, std::move(page));
   return opened;
+}
+
+void DevicePages::linkBackTo(std::string plantPage) {
+  std::lock_guard lock(mutex_);
+  plantPage_ = std::move(plantPage);
 }
 
 }  // namespace ddhost::ui

@@ -29,6 +29,8 @@ class DevicePages {
   // The address of the device's page ("http://127.0.0.1:PORT/"), opened when it is not yet.
   // Raises as LiveDevice does when the device cannot be reached.
   std::string open(const std::string& url, int address);
+  // The plant page's address, which the device pages opened from now on link back to.
+  void linkBackTo(std::string plantPage);
 
  private:
   struct Page;
@@ -37,6 +39,7 @@ class DevicePages {
   ChosenValues values_;
   DeviceArgs link_;
   PageOptions page_;
+  std::string plantPage_;
   std::ostream& err_;
   std::mutex mutex_;  // one device opened at a time
   std::map<std::string, std::unique_ptr<Page>> pages_;

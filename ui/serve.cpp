@@ -64,9 +64,10 @@ int servePlant(const PlantPage& plant, const PageOptions& page, std::ostream& ou
       return kExitFailure;
     }
     warnIfOpen(page, err);
+    const std::string address = pageAddress(page.listen, server.port());
+    devices.linkBackTo(address);
     std::thread serving([&] { server.run(); });
-    out << "ddhost ui: open " << pageAddress(page.listen, server.port())
-        << " (the plant); Ctrl-C stops" << std::endl;
+    out << "ddhost ui: open " << address << " (the plant); Ctrl-C stops" << std::endl;
     waitForStop();
     server.stop();
     serving.join();

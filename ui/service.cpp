@@ -170,6 +170,7 @@ Response Service::state(const Request& request) {
       {"busy", nullptr},
       {"run", nullptr},
       {"bursting", follower_ && follower_->following()},
+      {"plant", options_.plantPage},
   };
   // The device by name: the one that answered, else the one the driver describes.
   hostcomm::SessionHost offline(session_);

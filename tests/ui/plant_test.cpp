@@ -160,6 +160,7 @@ TEST(PlantPage, ADeviceOpensItsOwnPageOnce) {
   ddhost::ui::PageOptions page;
   page.port = 0;
   ddhost::ui::DevicePages pages({TARN_DRIVER_MODULE, ""}, ddhost::chooseValues({}), {}, page, err);
+  pages.linkBackTo("http://127.0.0.1:8080/");
   const std::string first = pages.open("sim", 0);
   ASSERT_TRUE(first.starts_with("http://127.0.0.1:")) << first;
   EXPECT_EQ(pages.open("sim", 0), first) << "the same device, the same page";
@@ -168,6 +169,7 @@ TEST(PlantPage, ADeviceOpensItsOwnPageOnce) {
   const Json state = Json::parse(httpGet(port, "/api/state"));
   EXPECT_EQ(state["online"], true);
   EXPECT_EQ(state["device"], "sim");
+  EXPECT_EQ(state["plant"], "http://127.0.0.1:8080/") << "the device page links back";
 }
 
 }  // namespace
