@@ -39,7 +39,9 @@ struct MqttPublisher::Impl {
   std::deque<Message> queue;
   int inflight = 0;
   bool connected = false;
-  bool everConnected = false;
+  // The library's loop retries a connection once its socket was opened, but not an attempt
+  // that failed before (a broker down when the poller starts): those are retried by us.
+  bool retryOurs = false;
   bool stopping = false;
   PublisherStats counts;
   std::thread worker;
@@ -82,12 +84,11 @@ void MqttPublisher::Impl::send() {
     });
     if (stopping) return;
     if (!due) {
-      // The library's loop reconnects a connection it once had, but not a first connection that
-      // failed (a broker down when the poller starts): that one is ours to try again.
-      if (!everConnected) {
+      if (retryOurs) {
         lock.unlock();
-        mosquitto_reconnect_async(client);
+        const int rc = mosquitto_reconnect_async(client);
         lock.lock();
+        retryOurs = rc != MOSQ_ERR_SUCCESS;
         retry = std::min(retry * 2, std::chrono::seconds(std::max(options.reconnectMaxSeconds, 1)));
       }
       continue;
@@ -118,7 +119,6 @@ void MqttPublisher::Impl::onConnect(mosquitto*, void* self, int rc) {
   {
     std::lock_guard lock(impl.mutex);
     impl.connected = rc == 0;
-    impl.everConnected = impl.everConnected || rc == 0;
     impl.counts.problem = rc == 0 ? std::string() : mosquitto_connack_string(rc);
   }
   impl.wake.notify_all();
@@ -128,7 +128,8 @@ void MqttPublisher::Impl::onDisconnect(mosquitto*, void* self, int rc) {
   Impl& impl = *static_cast<Impl*>(self);
   std::lock_guard lock(impl.mutex);
   impl.connected = false;
-  if (rc != 0 && !impl.stopping)
+  // A refusal in the broker's answer says more than the closed connection that follows it.
+  if (rc != 0 && !impl.stopping && impl.counts.problem.empty())
     impl.counts.problem = std::string("the broker connection was lost: ") + mosquitto_strerror(rc);
 }
 
@@ -159,9 +160,10 @@ MqttPublisher::MqttPublisher(BrokerUrl url, MqttOptions options) : impl_(std::ma
   mosquitto_reconnect_delay_set(impl.client,
                                 static_cast<unsigned>(impl.options.reconnectMinSeconds),
                                 static_cast<unsigned>(impl.options.reconnectMaxSeconds), true);
-  // A broker that is down now is no failure: the loop below keeps trying.
+  // A broker that is down now is no failure: it is tried again until it answers.
   const int rc = mosquitto_connect_async(impl.client, impl.url.host.c_str(), impl.url.port,
                                          impl.options.keepAliveSeconds);
+  impl.retryOurs = rc != MOSQ_ERR_SUCCESS;
   if (rc != MOSQ_ERR_SUCCESS)
     impl.counts.problem =
         std::string("cannot reach ") + describe(impl.url) + ": " + mosquitto_strerror(rc);
@@ -175,6 +177,7 @@ MqttPublisher::MqttPublisher(BrokerUrl url, MqttOptions options) : impl_(std::ma
 
 MqttPublisher::~MqttPublisher() {
   Impl& impl = *impl_;
+  if (stats().connected) flush(impl.options.stopGrace);
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = true;

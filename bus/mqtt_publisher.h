@@ -25,6 +25,9 @@ struct MqttOptions {
   int reconnectMaxSeconds = 30;
   // The client's id at the broker; empty: one the library makes up.
   std::string clientId;
+  // On destruction (a poller stopping), how long what waits may still take to reach a connected
+  // broker; with none connected nothing is waited for.
+  std::chrono::milliseconds stopGrace{2000};
 };
 
 struct PublisherStats {
@@ -51,6 +54,7 @@ class MqttPublisher final : public Publisher {
 
   PublisherStats stats() const;
   // Waits until every message accepted so far is acknowledged or dropped; false after `timeout`.
+  // Messages accepted meanwhile are waited for too.
   bool flush(std::chrono::milliseconds timeout);
 
  private:

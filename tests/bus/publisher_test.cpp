@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bus/mqtt_publisher.h"
 #include "tests/bus/subscriber.h"
@@ -67,8 +69,8 @@ TEST(MqttPublisher, ASubscriberReceivesReadingsAndAlertsAndALateOneTheLastState)
   EXPECT_EQ(got->qos, 1);
   // Both readings, in the order published.
   std::vector<json> seen;
-  for (const Received& message : early.all())
-    if (message.topic == "works/TURB-101/readings") seen.push_back(json::parse(message.payload));
+  for (const Received& message : early.waitForCount("works/TURB-101/readings", 2, kWait))
+    seen.push_back(json::parse(message.payload));
   EXPECT_EQ(seen, (std::vector<json>{readings("TURB-101", "1.25"), readings("TURB-101", "1.50")}));
 
   Subscriber late(broker.port(), "works/#");
@@ -175,3 +177,43 @@ TEST(MqttPublisher, ABrokerThatRestartsGetsWhatCameMeanwhile) {
 }
 
 }  // namespace
+
+TEST(MqttPublisher, ManyMessagesArriveInOrderThroughTheLimitInFlight) {
+  MosquittoBroker broker;
+  ASSERT_TRUE(broker.ready()) << broker.log();
+  Subscriber subscriber(broker.port(), "works/#");
+  ASSERT_TRUE(subscriber.ready());
+
+  bus::MqttOptions options;
+  options.inflightLimit = 3;
+  bus::MqttPublisher publisher(urlOf(broker), options);
+  constexpr int kCount = 200;
+  for (int i = 0; i < kCount; ++i)
+    publisher.publishReadings("TURB-101", readings("TURB-101", std::to_string(i)));
+  ASSERT_TRUE(publisher.flush(kWait)) << publisher.stats().problem;
+  EXPECT_EQ(publisher.stats().delivered, static_cast<std::uint64_t>(kCount));
+
+  std::vector<std::string> values;
+  for (const Received& message : subscriber.waitForCount("works/TURB-101/readings", kCount, kWait))
+    values.push_back(json::parse(message.payload)["readings"][0]["value"]);
+  ASSERT_EQ(values.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(values[i], std::to_string(i));
+}
+
+TEST(MqttPublisher, ABrokerThatRefusesTheClientIsSaidAndNothingIsLost) {
+  MosquittoBroker broker(0, false);
+  ASSERT_TRUE(broker.ready()) << broker.log();
+  bus::MqttPublisher publisher(urlOf(broker), quickRetries());
+  publisher.publishAlert("TURB-101", alert("TURB-101", "raised"));
+  bus::PublisherStats stats;
+  for (int attempt = 0; attempt < 200 && stats.problem.find("not authorised") == std::string::npos;
+       ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    stats = publisher.stats();
+  }
+  EXPECT_NE(stats.problem.find("not authorised"), std::string::npos) << stats.problem << "\n"
+                                                                     << broker.log();
+  EXPECT_FALSE(stats.connected);
+  EXPECT_EQ(stats.waiting, 1u);
+  EXPECT_EQ(stats.dropped, 0u);
+}

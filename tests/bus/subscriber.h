@@ -59,6 +59,21 @@ class Subscriber {
     return found;
   }
 
+  // The messages on `topic`, in the order received, once there are `count` of them or after
+  // `timeout`.
+  std::vector<Received> waitForCount(const std::string& topic, std::size_t count,
+                                     std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    std::vector<Received> found;
+    changed_.wait_for(lock, timeout, [&] {
+      found.clear();
+      for (const Received& message : received_)
+        if (message.topic == topic) found.push_back(message);
+      return found.size() >= count;
+    });
+    return found;
+  }
+
   std::vector<Received> all() {
     std::lock_guard lock(mutex_);
     return received_;

@@ -28,8 +28,10 @@ inline constexpr const char* kMosquitto = "/usr/sbin/mosquitto";
 
 class MosquittoBroker {
  public:
-  // On `port`; 0: a port that is free now.
-  explicit MosquittoBroker(int port = 0) : port_(port ? port : freePort()) {
+  // On `port` (0: a port that is free now); `anonymous`: whether a client without a user name
+  // is let in (no user name is set up, so false refuses every client).
+  explicit MosquittoBroker(int port = 0, bool anonymous = true)
+      : port_(port ? port : freePort()), anonymous_(anonymous) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mosquitto_XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
     start();
@@ -54,7 +56,7 @@ class MosquittoBroker {
     if (process_ || dir_.empty()) return;
     const std::filesystem::path config = dir_ / "mosquitto.conf";
     std::ofstream(config) << "listener " << port_ << " 127.0.0.1\n"
-                          << "allow_anonymous true\n"
+                          << "allow_anonymous " << (anonymous_ ? "true" : "false") << "\n"
                           << "persistence false\n";
     // The broker logs to standard error.
     std::ofstream(dir_ / "broker.log", std::ios::app).flush();
@@ -109,6 +111,7 @@ class MosquittoBroker {
   }
 
   int port_;
+  bool anonymous_;
   std::filesystem::path dir_;
   std::unique_ptr<ChildProcess> process_;
   bool ready_ = false;
