@@ -206,6 +206,15 @@ PublisherStats MqttPublisher::stats() const {
   return out;
 }
 
+std::string describe(const PublisherStats& stats) {
+  std::string text = "delivered " + std::to_string(stats.delivered) + ", waiting " +
+                     std::to_string(stats.waiting) + ", dropped " + std::to_string(stats.dropped);
+  if (stats.dropped > 0) text += " (the queue was full or a message refused)";
+  text += stats.connected ? "; connected" : "; not connected";
+  if (!stats.problem.empty()) text += ": " + stats.problem;
+  return text;
+}
+
 bool MqttPublisher::flush(std::chrono::milliseconds timeout) {
   std::unique_lock lock(impl_->mutex);
   return impl_->wake.wait_for(lock, timeout,

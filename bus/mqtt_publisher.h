@@ -39,6 +39,10 @@ struct PublisherStats {
   std::string problem;  // why the broker refused the last connection or dropped it; "" when none
 };
 
+// One line for a person: "delivered 120, waiting 3, dropped 2 (the queue was full or a message
+// refused); not connected: Connection Refused: not authorised."
+std::string describe(const PublisherStats& stats);
+
 class MqttPublisher final : public Publisher {
  public:
   // Starts connecting in the background and returns at once: messages wait in the queue until

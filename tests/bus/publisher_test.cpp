@@ -216,4 +216,6 @@ TEST(MqttPublisher, ABrokerThatRefusesTheClientIsSaidAndNothingIsLost) {
   EXPECT_FALSE(stats.connected);
   EXPECT_EQ(stats.waiting, 1u);
   EXPECT_EQ(stats.dropped, 0u);
+  EXPECT_EQ(bus::describe(stats),
+            "delivered 0, waiting 1, dropped 0; not connected: " + stats.problem);
 }

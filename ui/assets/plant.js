@@ -75,9 +75,11 @@ function alertsCell(device) {
 function changeCell(device) {
   const change = device.lastChange;
   if (!change) return el("td", {class: "change hint"}, "none recorded");
+  const what = change.variable ? change.variable + ": " + change.old + " → " + change.new : "";
+  const by = [change.who, when(change.at)].filter((part) => part).join(", ");
   return el("td", {class: "change"},
-            el("div", {}, change.variable + ": " + change.old + " → " + change.new),
-            el("div", {class: "hint"}, change.who + ", " + when(change.at)));
+            what ? el("div", {}, what) : null,
+            by ? el("div", {class: "hint"}, by) : null);
 }
 
 async function openDevice(device, button) {
