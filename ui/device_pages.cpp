@@ -18,18 +18,23 @@ struct DevicePages::Page {
 };
 
 DevicePages::DevicePages(ModuleOptions module, ChosenValues values, DeviceArgs link,
-                         PageOptions page, std::ostream& err)
+                         PageOptions page, std::ostream& err, std::chrono::milliseconds idle)
     : module_(std::move(module)),
       values_(std::move(values)),
       link_(std::move(link)),
       page_(std::move(page)),
-      err_(err) {}
+      err_(err),
+      idle_(idle) {}
 
 DevicePages::~DevicePages() = default;
 
 std::string DevicePages::open(const std::string& url, int address) {
   std::lock_guard lock(mutex_);
   const std::string key = plantKey(url, address);
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(pages_, [&](const auto& entry) {
+    return entry.first != key && now - entry.second->served->lastRequest() > idle_;
+  });
   if (const auto found = pages_.find(key); found != pages_.end())
     return pageAddress(page_.listen, found->second->served->port());
   DeviceArgs args = link_;

@@ -2,10 +2,16 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace ddhost::ui {
 
 struct HttpServer::Impl {
   httplib::Server server;
+  std::thread serving;
+  std::atomic<bool> done = false;
 };
 
 HttpServer::HttpServer(Handler handle) : impl_(std::make_unique<Impl>()) {
@@ -39,7 +45,9 @@ HttpServer::HttpServer(Handler handle) : impl_(std::make_unique<Impl>()) {
   server.Delete(".*", handler);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+  stop();
+}
 
 bool HttpServer::bind(const std::string& address, int port) {
   if (port == 0) {
@@ -50,12 +58,22 @@ bool HttpServer::bind(const std::string& address, int port) {
   return impl_->server.bind_to_port(address, port);
 }
 
-void HttpServer::run() {
-  impl_->server.listen_after_bind();
+void HttpServer::start() {
+  if (impl_->serving.joinable()) return;
+  impl_->serving = std::thread([this] {
+    impl_->server.listen_after_bind();
+    impl_->done = true;
+  });
+  // The server's stop is lost until it has begun to listen, and its socket with it (a page
+  // closed as soon as it opened): so it has begun when start returns.
+  while (!impl_->server.is_running() && !impl_->done)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void HttpServer::stop() {
+  if (!impl_->serving.joinable()) return;
   impl_->server.stop();
+  impl_->serving.join();
 }
 
 }  // namespace ddhost::ui

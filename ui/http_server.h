@@ -21,8 +21,8 @@ class HttpServer {
   // Binds the address and port (0: any free port); false when it cannot.
   bool bind(const std::string& address, int port);
   int port() const { return port_; }
-  // Serves until stop(); call from one thread, stop from any.
-  void run();
+  // Serves on a thread of its own from start() to stop() (or destruction), after bind().
+  void start();
   void stop();
 
  private:

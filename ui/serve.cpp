@@ -2,7 +2,6 @@
 
 #include <asio.hpp>
 #include <csignal>
-#include <thread>
 
 #include "app/errors.h"
 #include "ui/device_pages.h"
@@ -66,11 +65,10 @@ int servePlant(const PlantPage& plant, const PageOptions& page, std::ostream& ou
     warnIfOpen(page, err);
     const std::string address = pageAddress(page.listen, server.port());
     devices.linkBackTo(address);
-    std::thread serving([&] { server.run(); });
+    server.start();
     out << "ddhost ui: open " << address << " (the plant); Ctrl-C stops" << std::endl;
     waitForStop();
     server.stop();
-    serving.join();
   }
   out << "stopped" << std::endl;
   return kExitOk;

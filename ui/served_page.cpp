@@ -28,18 +28,23 @@ ServedPage::ServedPage(DeviceSession& session, LiveDevice* live, const std::stri
                        const PageOptions& page, const ServiceOptions& extra)
     : service_(session.session(), live ? &live->device() : nullptr, deviceText,
                optionsFor(session, page, extra)),
-      server_([this](const Request& request) { return service_.handle(request); }) {
+      lastRequest_(std::chrono::steady_clock::now().time_since_epoch().count()),
+      server_([this](const Request& request) {
+        lastRequest_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        return service_.handle(request);
+      }) {
   listening_ = server_.bind(page.listen, page.port);
   if (!listening_) return;
   service_.start();
-  serving_ = std::thread([this] { server_.run(); });
+  server_.start();
+}
+
+std::chrono::steady_clock::time_point ServedPage::lastRequest() const {
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastRequest_));
 }
 
 ServedPage::~ServedPage() {
-  if (serving_.joinable()) {
-    server_.stop();
-    serving_.join();
-  }
+  server_.stop();
   service_.stop();
 }
 

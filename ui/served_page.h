@@ -1,8 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/device_session.h"
 #include "app/live_device.h"
@@ -31,12 +32,14 @@ class ServedPage {
   // False when the address or port cannot be had; nothing is served then.
   bool listening() const { return listening_; }
   int port() const { return server_.port(); }
+  // When its page last asked anything (its start, before any request).
+  std::chrono::steady_clock::time_point lastRequest() const;
 
  private:
   Service service_;
+  std::atomic<std::chrono::steady_clock::rep> lastRequest_;
   HttpServer server_;
   bool listening_ = false;
-  std::thread serving_;
 };
 
 }  // namespace ddhost::ui

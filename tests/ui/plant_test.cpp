@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/ddhost_serve.h"
 #include "tests/ui/requests.h"
 #include "ui/assets.h"
 #include "ui/device_pages.h"
@@ -170,6 +171,40 @@ TEST(PlantPage, ADeviceOpensItsOwnPageOnce) {
   EXPECT_EQ(state["online"], true);
   EXPECT_EQ(state["device"], "sim");
   EXPECT_EQ(state["plant"], "http://127.0.0.1:8080/") << "the device page links back";
+}
+
+bool accepts(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+int portOf(const std::string& page) {
+  return std::stoi(page.substr(sizeof "http://127.0.0.1:" - 1));
+}
+
+TEST(PlantPage, OpeningADeviceClosesThePagesNobodyLooksAt) {
+  ddhost_test::Served served;
+  ASSERT_NE(served.port(), 0);
+  std::ostringstream err;
+  ddhost::ui::PageOptions page;
+  page.port = 0;
+  // Every page counts as left behind at once.
+  ddhost::ui::DevicePages pages({TARN_DRIVER_MODULE, ""}, ddhost::chooseValues({}), {}, page, err,
+                                std::chrono::milliseconds(0));
+  const int left = portOf(pages.open("sim", 0));
+  ASSERT_TRUE(accepts(left));
+  const std::string url = "hart-ip://127.0.0.1:" + std::to_string(served.port());
+  const int opened = portOf(pages.open(url, 0));
+  EXPECT_TRUE(accepts(opened));
+  // Its port is free again: refused, or taken by the page just opened.
+  EXPECT_TRUE(opened == left || !accepts(left)) << "the page left behind is closed";
+  EXPECT_EQ(portOf(pages.open(url, 0)), opened) << "the device asked for again keeps its page";
 }
 
 }  // namespace
