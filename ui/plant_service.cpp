@@ -3,23 +3,16 @@
 #include <utility>
 
 #include "connection/errors.h"
-#include "ui/assets.h"
 #include "ui/plant_view.h"
 #include "ui/requests.h"
 
 namespace ddhost::ui {
 
-struct PlantService::Route {
-  const char* method;
-  const char* path;  // exact, or a prefix when it ends with '/'
-  Response (PlantService::*handler)(const Request&);
-};
-
 PlantService::PlantService(PlantSource source, DeviceOpener opener, bool loopback)
     : source_(std::move(source)), opener_(std::move(opener)), loopback_(loopback) {}
 
 Response PlantService::handle(const Request& request) {
-  static const Route kRoutes[] = {
+  static const Route<PlantService> kRoutes[] = {
       {"GET", "/", &PlantService::root},
       {"GET", "/assets/", &PlantService::asset},
       {"GET", "/api/plant", &PlantService::plant},
@@ -27,17 +20,7 @@ Response PlantService::handle(const Request& request) {
   };
   try {
     refuseForeign(request, loopback_);
-    bool pathKnown = false;
-    for (const Route& route : kRoutes) {
-      const std::string_view path = route.path;
-      const bool matches = path.size() > 1 && path.ends_with('/') ? request.path.starts_with(path)
-                                                                  : request.path == path;
-      if (!matches) continue;
-      pathKnown = true;
-      if (request.method == route.method) return (this->*route.handler)(request);
-    }
-    if (pathKnown) throw HttpError(405, request.method + " is not allowed on " + request.path);
-    throw HttpError(404, "nothing at " + request.path);
+    return route<PlantService>(*this, kRoutes, request);
   } catch (const HttpError& e) {
     return json(e.status(), {{"error", e.what()}});
   } catch (const connection::DeviceError& e) {
@@ -48,15 +31,11 @@ Response PlantService::handle(const Request& request) {
 }
 
 Response PlantService::root(const Request&) {
-  const Asset* page = findAsset("plant.html");
-  if (!page) throw HttpError(500, "the plant page is not built in");
-  return {200, std::string(page->contentType), std::string(page->body)};
+  return assetNamed("plant.html");
 }
 
 Response PlantService::asset(const Request& request) {
-  const Asset* found = findAsset(std::string_view(request.path).substr(sizeof "/assets/" - 1));
-  if (!found) throw HttpError(404, "no asset " + request.path);
-  return {200, std::string(found->contentType), std::string(found->body)};
+  return assetNamed(std::string_view(request.path).substr(sizeof "/assets/" - 1));
 }
 
 Json PlantService::overview() {

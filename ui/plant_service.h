@@ -24,8 +24,6 @@ class PlantService {
   Response handle(const Request& request);
 
  private:
-  struct Route;
-
   Response root(const Request& request);
   Response asset(const Request& request);
   Response plant(const Request& request);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/assets.h"
 #include "ui/views.h"
 
 namespace ddhost::ui {
@@ -70,6 +71,12 @@ void refuseForeign(const Request& request, bool loopback) {
     throw HttpError(415, "changes are sent as application/json");
   if (!request.origin.empty() && request.origin != "http://" + request.host)
     throw HttpError(403, "a change from another origin (" + request.origin + ") is refused");
+}
+
+Response assetNamed(std::string_view name) {
+  const Asset* found = findAsset(name);
+  if (!found) throw HttpError(404, "no asset /assets/" + std::string(name));
+  return {200, std::string(found->contentType), std::string(found->body)};
 }
 
 }  // namespace ddhost::ui

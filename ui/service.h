@@ -87,7 +87,6 @@ class Service {
     std::optional<double> pv;
     std::optional<double> current;
   };
-  struct Route;
   struct Run;
 
   Response root(const Request& request);
