@@ -1,5 +1,7 @@
 #include "bus/broker_url.h"
 
+#include <mosquitto.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -69,6 +71,8 @@ void checkPrefix(std::string_view url, std::string_view prefix) {
   if (std::any_of(prefix.begin(), prefix.end(),
                   [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
     refuse(url, "has a control character in its prefix");
+  if (mosquitto_validate_utf8(prefix.data(), static_cast<int>(prefix.size())) != MOSQ_ERR_SUCCESS)
+    refuse(url, "has a prefix that is not UTF-8");
 }
 
 void parseQuery(std::string_view url, std::string_view query, BrokerUrl& out) {

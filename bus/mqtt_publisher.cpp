@@ -25,6 +25,12 @@ struct Message {
   std::string payload;
 };
 
+std::string deviceIdOf(const nlohmann::json& payload) {
+  if (!payload.is_object()) return "";
+  const auto id = payload.find("deviceId");
+  return id != payload.end() && id->is_string() ? id->get<std::string>() : "";
+}
+
 }  // namespace
 
 // The client library's loop thread runs the callbacks; one worker of ours hands the queue to
@@ -55,11 +61,13 @@ struct MqttPublisher::Impl {
 };
 
 void MqttPublisher::Impl::accept(Kind kind, const std::string& tag, const nlohmann::json& payload) {
-  const std::string level = topicLevel(tag, payload.value("deviceId", std::string()));
+  const std::string level = topicLevel(tag, deviceIdOf(payload));
+  // A device's text in another encoding must not stop the poller: such bytes go as U+FFFD, since
+  // MQTT carries the JSON as UTF-8.
   Message message{
       kind,
       kind == Kind::readings ? readingsTopic(url.prefix, level) : alertsTopic(url.prefix, level),
-      payload.dump()};
+      payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
   {
     std::lock_guard lock(mutex);
     ++counts.accepted;

@@ -69,6 +69,7 @@ TEST(BrokerUrl, RefusesWhatItCannotUseAndSaysWhy) {
       {"mqtt://broker?prefix=a//b", "empty topic level"},
       {"mqtt://broker?prefix=a/", "empty topic level"},
       {"mqtt://broker?prefix=$SYS", "reserve"},
+      {"mqtt://broker?prefix=caf\xe9", "not UTF-8"},
   };
   for (const BadUrl& bad : cases) {
     SCOPED_TRACE(bad.url);

@@ -102,6 +102,29 @@ TEST(MqttPublisher, AnEmptyOrUnsafeTagStillGivesEachDeviceItsOwnTopic) {
   EXPECT_TRUE(late.waitFor("plant/line1/A_B_C/readings", kWait));
 }
 
+// Texts in another encoding, and a payload without a device id where the tag is empty.
+TEST(MqttPublisher, APayloadAsItComesIsSentNotThrown) {
+  MosquittoBroker broker;
+  ASSERT_TRUE(broker.ready()) << broker.log();
+  bus::MqttPublisher publisher(urlOf(broker));
+  json latin1 = readings("TURB-101", "21.5");
+  latin1["readings"][0]["unit"] =
+      "\xb0"
+      "C";
+  publisher.publishReadings("TURB-101", latin1);
+  publisher.publishAlert("", json{{"deviceId", 42}, {"alert", "x"}});
+  ASSERT_TRUE(publisher.flush(kWait)) << publisher.stats().problem;
+
+  Subscriber late(broker.port(), "works/#");
+  ASSERT_TRUE(late.ready());
+  const std::optional<Received> got = late.waitFor("works/TURB-101/readings", kWait);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(json::parse(got->payload)["readings"][0]["unit"],
+            "\ufffd"
+            "C");
+  EXPECT_TRUE(late.waitFor("works/unknown/alerts", kWait));
+}
+
 TEST(MqttPublisher, MessagesWaitForABrokerThatComesUpLater) {
   MosquittoBroker broker;
   ASSERT_TRUE(broker.ready()) << broker.log();
