@@ -8,7 +8,8 @@
 namespace ddhost::ui {
 
 Response json(int status, const Json& body) {
-  return {status, "application/json", body.dump()};
+  // A text from a device or a store in another encoding is shown as U+FFFD, not refused.
+  return {status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
 Json parseBody(const Request& request) {

@@ -129,6 +129,14 @@ TEST(PlantPage, RequestsAndTheirAnswers) {
   EXPECT_EQ(opened.url, "serial:/dev/ttyUSB0");
   EXPECT_EQ(opened.address, 3);
 
+  // A text the store holds in another encoding.
+  nlohmann::json latin1 = fixture();
+  latin1["devices"][0]["tag"] = "TURB-\xb0";
+  PlantService other([&] { return latin1; }, {});
+  const ddhost::ui::Response shown = other.handle(get("/api/plant"));
+  EXPECT_EQ(shown.status, 200);
+  EXPECT_EQ(Json::parse(shown.body)["devices"][0]["tag"], "TURB-\ufffd");
+
   storeDown = true;
   const ddhost::ui::Response down = service.handle(get("/api/plant"));
   EXPECT_EQ(down.status, 503);
