@@ -10,6 +10,23 @@
 namespace ddhost {
 namespace {
 
+// The overview of the plant the store at `url` holds. The store comes with the plant commands;
+// this build opens none.
+std::function<nlohmann::json()> plantOverview(const std::string& url) {
+  throw UsageError("--store " + url + ": this build of ddhost holds no store");
+}
+
+int runPlant(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& link,
+             const std::string& store, const ui::PageOptions& page, std::ostream& out,
+             std::ostream& err) {
+  return withDevice([&] {
+    if (link.given())
+      throw UsageError("--store opens on the plant and --device on one device: give one of them");
+    ui::PlantPage plant{plantOverview(store), module, chooseValues(valueOptions), link};
+    return ui::servePlant(plant, page, out, err);
+  });
+}
+
 int runUi(const ModuleOptions& module, const ValueOptions& valueOptions, const DeviceArgs& args,
           const ui::PageOptions& page, std::ostream& out, std::ostream& err) {
   return withDevice([&] {
@@ -44,12 +61,17 @@ class UiCommand : public Command {
                      "Seconds between readings of the dynamic values (default: the host's "
                      "Dynamic Parameter Refresh setting)")
         ->check(CLI::Range(0.05, 3600.0));
+    command->add_option("--store", store_,
+                        "Open on the plant this store holds: every device with its status, last "
+                        "reading, open alerts and last change; a device opens its own page");
     addDeviceOptions(*command, device_, false);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
   }
   int run(std::ostream& out, std::ostream& err) override {
+    if (!store_.empty())
+      return runPlant(global_->moduleOptions(), values_.options(), device_, store_, ui_, out, err);
     return runUi(global_->moduleOptions(), values_.options(), device_, ui_, out, err);
   }
 
@@ -58,6 +80,7 @@ class UiCommand : public Command {
   ValueArgs values_;
   DeviceArgs device_;
   ui::PageOptions ui_;
+  std::string store_;
 };
 
 }  // namespace

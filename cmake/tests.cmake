@@ -131,3 +131,9 @@ foreach(source IN LISTS TARN_COMPILE_ERRORS)
            COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CMAKE_SOURCE_DIR} ${source})
   set_tests_properties(CompileErrors.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${expect}")
 endforeach()
+
+# The message bus against Debian's broker, which each test starts on loopback. No compile
+# definitions here: every test program shares the first one's precompiled header.
+if(TARGET bus AND TARGET bus_tests)
+  target_link_libraries(bus_tests PRIVATE bus PkgConfig::MOSQUITTO)
+endif()

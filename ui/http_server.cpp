@@ -2,13 +2,19 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace ddhost::ui {
 
 struct HttpServer::Impl {
   httplib::Server server;
+  std::thread serving;
+  std::atomic<bool> done = false;
 };
 
-HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Handler handle) : impl_(std::make_unique<Impl>()) {
   httplib::Server& server = impl_->server;
   server.set_payload_max_length(kMaxBody);
   server.set_read_timeout(10);
@@ -18,7 +24,8 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
        {"X-Frame-Options", "DENY"},
        {"Content-Security-Policy",
         "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'"}});
-  const auto handler = [&service](const httplib::Request& in, httplib::Response& out) {
+  const auto handler = [handle = std::move(handle)](const httplib::Request& in,
+                                                    httplib::Response& out) {
     Request request;
     request.method = in.method;
     request.path = in.path;
@@ -27,7 +34,7 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
     request.host = in.get_header_value("Host");
     request.origin = in.get_header_value("Origin");
     request.contentType = in.get_header_value("Content-Type");
-    const Response response = service.handle(request);
+    const Response response = handle(request);
     out.status = response.status;
     out.set_content(response.body, response.contentType.c_str());
   };
@@ -38,7 +45,9 @@ HttpServer::HttpServer(Service& service) : impl_(std::make_unique<Impl>()) {
   server.Delete(".*", handler);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+  stop();
+}
 
 bool HttpServer::bind(const std::string& address, int port) {
   if (port == 0) {
@@ -49,12 +58,22 @@ bool HttpServer::bind(const std::string& address, int port) {
   return impl_->server.bind_to_port(address, port);
 }
 
-void HttpServer::run() {
-  impl_->server.listen_after_bind();
+void HttpServer::start() {
+  if (impl_->serving.joinable()) return;
+  impl_->serving = std::thread([this] {
+    impl_->server.listen_after_bind();
+    impl_->done = true;
+  });
+  // The server's stop is lost until it has begun to listen, and its socket with it (a page
+  // closed as soon as it opened): so it has begun when start returns.
+  while (!impl_->server.is_running() && !impl_->done)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void HttpServer::stop() {
+  if (!impl_->serving.joinable()) return;
   impl_->server.stop();
+  impl_->serving.join();
 }
 
 }  // namespace ddhost::ui

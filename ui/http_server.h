@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,18 +8,21 @@
 
 namespace ddhost::ui {
 
-// The page's HTTP server: every request goes to the service; bodies beyond kMaxBody are
+// What answers every request of a page: a device's service or the plant's.
+using Handler = std::function<Response(const Request&)>;
+
+// The page's HTTP server: every request goes to the handler; bodies beyond kMaxBody are
 // refused before they are read in full.
 class HttpServer {
  public:
-  explicit HttpServer(Service& service);
+  explicit HttpServer(Handler handler);
   ~HttpServer();
 
   // Binds the address and port (0: any free port); false when it cannot.
   bool bind(const std::string& address, int port);
   int port() const { return port_; }
-  // Serves until stop(); call from one thread, stop from any.
-  void run();
+  // Serves on a thread of its own from start() to stop() (or destruction), after bind().
+  void start();
   void stop();
 
  private:

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "ui/assets.h"
 #include "ui/views.h"
 
 namespace ddhost::ui {
 
 Response json(int status, const Json& body) {
-  return {status, "application/json", body.dump()};
+  // A text from a device or a store in another encoding is shown as U+FFFD, not refused.
+  return {status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
 Json parseBody(const Request& request) {
@@ -70,6 +72,12 @@ void refuseForeign(const Request& request, bool loopback) {
     throw HttpError(415, "changes are sent as application/json");
   if (!request.origin.empty() && request.origin != "http://" + request.host)
     throw HttpError(403, "a change from another origin (" + request.origin + ") is refused");
+}
+
+Response assetNamed(std::string_view name) {
+  const Asset* found = findAsset(name);
+  if (!found) throw HttpError(404, "no asset /assets/" + std::string(name));
+  return {200, std::string(found->contentType), std::string(found->body)};
 }
 
 }  // namespace ddhost::ui

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "ui/service.h"
 
@@ -38,5 +40,34 @@ std::string language(const Request& request);
 // The page's own requests only: a host name that is this machine's when listening on loopback,
 // and for a change, JSON (which a form of another site cannot send) from the page's own origin.
 void refuseForeign(const Request& request, bool loopback);
+
+// One route of a page's API: the method, the path (exact, or a prefix when it ends with '/')
+// and the handler of the owner (a page's service).
+template <typename Owner>
+struct Route {
+  const char* method;
+  const char* path;
+  Response (Owner::*handler)(const Request&);
+};
+
+// The owner's answer from the route of the request's path and method: 404 for a path no route
+// has, 405 for a method its route does not take.
+template <typename Owner>
+Response route(Owner& owner, std::span<const Route<Owner>> routes, const Request& request) {
+  bool pathKnown = false;
+  for (const Route<Owner>& each : routes) {
+    const std::string_view path = each.path;
+    const bool matches = path.size() > 1 && path.ends_with('/') ? request.path.starts_with(path)
+                                                                : request.path == path;
+    if (!matches) continue;
+    pathKnown = true;
+    if (request.method == each.method) return (owner.*each.handler)(request);
+  }
+  if (pathKnown) throw HttpError(405, request.method + " is not allowed on " + request.path);
+  throw HttpError(404, "nothing at " + request.path);
+}
+
+// One of the page's built-in files (404 for a name that is none).
+Response assetNamed(std::string_view name);
 
 }  // namespace ddhost::ui

@@ -42,12 +42,6 @@ std::optional<double> numeric(const platform::Variant& value) {
 
 }  // namespace
 
-struct Service::Route {
-  const char* method;
-  const char* path;  // exact, or a prefix when it ends with '/'
-  Response (Service::*handler)(const Request&);
-};
-
 Service::Service(refhost::Session& session, connection::ConnectedDevice* device,
                  std::string deviceText, ServiceOptions options)
     : session_(session),
@@ -102,7 +96,7 @@ void Service::stop() {
 }
 
 Response Service::handle(const Request& request) {
-  static const Route kRoutes[] = {
+  static const Route<Service> kRoutes[] = {
       {"GET", "/", &Service::root},
       {"GET", "/assets/", &Service::asset},
       {"GET", "/api/state", &Service::state},
@@ -120,17 +114,7 @@ Response Service::handle(const Request& request) {
   };
   try {
     refuseForeign(request, options_.loopback);
-    bool pathKnown = false;
-    for (const Route& route : kRoutes) {
-      const std::string_view path = route.path;
-      const bool matches = path.size() > 1 && path.ends_with('/') ? request.path.starts_with(path)
-                                                                  : request.path == path;
-      if (!matches) continue;
-      pathKnown = true;
-      if (request.method == route.method) return (this->*route.handler)(request);
-    }
-    if (pathKnown) throw HttpError(405, request.method + " is not allowed on " + request.path);
-    throw HttpError(404, "nothing at " + request.path);
+    return route<Service>(*this, kRoutes, request);
   } catch (const HttpError& e) {
     return json(e.status(), {{"error", e.what()}});
   } catch (const connection::InputError& e) {
@@ -149,9 +133,7 @@ Response Service::root(const Request&) {
 }
 
 Response Service::asset(const Request& request) {
-  const Asset* found = findAsset(std::string_view(request.path).substr(sizeof "/assets/" - 1));
-  if (!found) throw HttpError(404, "no asset " + request.path);
-  return {200, std::string(found->contentType), std::string(found->body)};
+  return assetNamed(std::string_view(request.path).substr(sizeof "/assets/" - 1));
 }
 
 Response Service::state(const Request& request) {
@@ -170,6 +152,7 @@ Response Service::state(const Request& request) {
       {"busy", nullptr},
       {"run", nullptr},
       {"bursting", follower_ && follower_->following()},
+      {"plant", options_.plantPage},
   };
   // The device by name: the one that answered, else the one the driver describes.
   hostcomm::SessionHost offline(session_);

@@ -58,6 +58,8 @@ struct ServiceOptions {
   std::chrono::milliseconds pageGone{std::chrono::seconds(120)};
   // The driver, as the header of a configuration saved from the page names it.
   connection::DriverIdentity driver;
+  // The plant page this page was opened from, which it links back to; "" when none.
+  std::string plantPage;
 };
 
 class Service {
@@ -85,7 +87,6 @@ class Service {
     std::optional<double> pv;
     std::optional<double> current;
   };
-  struct Route;
   struct Run;
 
   Response root(const Request& request);

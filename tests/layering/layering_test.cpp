@@ -48,6 +48,8 @@ const std::vector<Layer> kLayers = {
     {"hostcomm", {"hart/", "transport/", "refhost/", "host/", "platform/"}},
     {"simulator", {"hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"fuzz", {"hart/", "hostcomm/", "transport/", "host/", "platform/"}},
+    // The message bus knows only JSON and the client library.
+    {"bus", {}},
     {"connection",
      {"simulator/", "hostcomm/", "transport/", "hart/", "refhost/", "host/", "platform/"}},
     {"configuration",

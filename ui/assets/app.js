@@ -76,6 +76,8 @@ function showState(state) {
         state.identity
       : state.name + " offline — the host's own values; nothing is sent";
   $("device").textContent = device;
+  $("plant-link").hidden = !state.plant;
+  if (state.plant) $("plant-link").href = state.plant;
   document.title = state.name + (state.tag ? " " + state.tag : "") + " — ddhost";
   $("device").className = state.online ? (state.problem ? "lost" : "online") : "offline";
   $("problem").hidden = !state.problem;
