@@ -84,6 +84,9 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
   device_->identify(connection::driverIdentity(session.information()));
   for (const std::string& warning : device_->warnings())
     err << "ddhost: warning: " << warning << "\n";
+  // The transmitter simulated in this process is no plant's device: its changes go nowhere.
+  if (args.journal && link_->url().kind != connection::DeviceUrl::Kind::Simulated)
+    journalChanges(*device_, session.session(), link_->url().text(), args.address, args.journal);
 }
 
 LiveDevice::~LiveDevice() {

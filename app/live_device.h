@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/change_journal.h"
 #include "app/device_session.h"
 #include "connection/connected_device.h"
 #include "connection/device_link.h"
@@ -27,6 +28,9 @@ struct DeviceArgs {
   unsigned baud = hart::timing::kDefaultBaud;
   std::string rts = "none";
   bool secondary = false;
+  // Where the changes made through this device are recorded; none: nowhere (and never for the
+  // transmitter simulated in this process).
+  std::shared_ptr<ChangeJournal> journal;
 
   bool given() const { return !url.empty(); }
   // The device URL; UsageError when it is malformed.

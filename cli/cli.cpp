@@ -7,9 +7,13 @@
 
 #include "app/errors.h"
 #include "cli/command.h"
+#include "plant/audit.h"
 
 namespace ddhost {
 namespace {
+
+constexpr const char* kDefaultStoreText =
+    "(default: plant.sqlite in $XDG_DATA_HOME/ddhost, else in ~/.local/share/ddhost)";
 
 std::string executablePath(const char* argv0) {
   std::error_code error;
@@ -53,6 +57,25 @@ ValueOptions ValueArgs::options() const {
   if (!file.empty()) options.valuesFile = file;
   options.noDefaults = noDefaults;
   return options;
+}
+
+void addStoreOption(CLI::App& command, std::string& url) {
+  command.add_option("--store", url,
+                     std::string("The plant store: postgresql://... (a PostgreSQL database), or "
+                                 "an SQLite file ") +
+                         kDefaultStoreText);
+}
+
+void addStoreJournal(CLI::App& command, DeviceArgs& args) {
+  std::string program = command.get_name();
+  for (const CLI::App* parent = command.get_parent(); parent; parent = parent->get_parent())
+    program = parent->get_name() + " " + program;
+  auto journal = std::make_shared<plant::StoreJournal>(program);
+  command.add_option("--store", journal->url(),
+                     "The store whose audit trail records every change made to the device: "
+                     "postgresql://... or an SQLite file " +
+                         std::string(kDefaultStoreText));
+  args.journal = std::move(journal);
 }
 
 void addModuleOption(CLI::App& command, std::string& module) {

@@ -55,6 +55,12 @@ void addLinkOptions(CLI::App& command, DeviceArgs& args);
 // A serial line's --baud and, for a party that sends (`keyed`), --rts.
 void addLineOptions(CLI::App& command, DeviceArgs& args, bool keyed);
 
+// --store, for the commands that change a device: every change is recorded in the audit trail
+// of that store (the default store without it).
+void addStoreJournal(CLI::App& command, DeviceArgs& args);
+// --store for the plant's own commands; `url` empty: the default store.
+void addStoreOption(CLI::App& command, std::string& url);
+
 void addModuleOption(CLI::App& command, std::string& module);
 void addValueOptions(CLI::App& command, ValueArgs& args);
 

@@ -120,6 +120,7 @@ class ConfigDownloadCommand : public Command {
                       "After a complete download, run the description's method that clears the "
                       "configuration-changed flag");
     addDeviceOptions(*command, device_, true);
+    addStoreJournal(*command, device_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;

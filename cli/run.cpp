@@ -201,6 +201,7 @@ class RunCommand : public Command {
     command->add_option("--transcript", args_.transcript,
                         "Write the run (dialogue, commands, abort methods, changes) as JSON");
     addDeviceOptions(*command, device_, false);
+    addStoreJournal(*command, device_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;

@@ -45,6 +45,7 @@ class UiCommand : public Command {
                      "Dynamic Parameter Refresh setting)")
         ->check(CLI::Range(0.05, 3600.0));
     addDeviceOptions(*command, device_, false);
+    addStoreJournal(*command, device_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;

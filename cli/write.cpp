@@ -85,6 +85,7 @@ class WriteCommand : public Command {
                      "value, a text, or a date as YYYY-MM-DD")
         ->required();
     addDeviceOptions(*command, device_, true);
+    addStoreJournal(*command, device_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
