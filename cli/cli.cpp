@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 namespace ddhost {
 namespace {
+
+constexpr int kLastPollingAddress = 63;
 
 constexpr const char* kDefaultStoreText =
     "(default: plant.sqlite in $XDG_DATA_HOME/ddhost, else in ~/.local/share/ddhost)";
@@ -42,6 +45,18 @@ int checkOutput(std::ostream& out, std::ostream& err, int code) {
 }
 
 }  // namespace
+
+std::pair<int, int> addressRange(const std::string& text) {
+  static const std::regex kRange(R"((\d{1,2})(?:-(\d{1,2}))?)");
+  std::smatch match;
+  if (std::regex_match(text, match, kRange)) {
+    const int first = std::stoi(match[1]);
+    const int last = match[2].matched ? std::stoi(match[2]) : first;
+    if (first <= last && last <= kLastPollingAddress) return {first, last};
+  }
+  throw UsageError("--addresses takes polling addresses FIRST-LAST (or one) within 0-" +
+                   std::to_string(kLastPollingAddress) + ", not \"" + text + "\"");
+}
 
 ModuleOptions GlobalOptions::moduleOptions() const {
   ModuleOptions options;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/live_device.h"
 #include "cli/commands.h"
@@ -62,6 +63,9 @@ void addStoreJournal(CLI::App& command, DeviceArgs& args);
 void addStoreOption(CLI::App& command, std::string& url);
 
 void addModuleOption(CLI::App& command, std::string& module);
+
+// "0-15" or "4": the first and last polling address; UsageError outside 0-63.
+std::pair<int, int> addressRange(const std::string& text);
 void addValueOptions(CLI::App& command, ValueArgs& args);
 
 // The factories of every subcommand, declared from the list.

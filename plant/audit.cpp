@@ -114,7 +114,16 @@ void StoreJournal::record(const ddhost::DeviceChange& change) {
       owned_ = store::openStore(url_);
       db_ = owned_.get();
     }
-    appendAudit(*db_, AuditEntry{nowMs(), currentUser(), currentMachine(), program_, change});
+    AuditEntry entry{nowMs(), currentUser(), currentMachine(), program_, change};
+    // A tag the host has not read is the one the inventory knows.
+    if (entry.change.tag.empty())
+      for (const store::Row& row : db_->query(
+               "SELECT tag FROM devices WHERE manufacturer_id = ? AND device_type = ? AND "
+               "device_id = ?",
+               {std::int64_t{change.identity.manufacturerId},
+                std::int64_t{change.identity.deviceType}, std::int64_t{change.identity.deviceId}}))
+        entry.change.tag = row.text(0);
+    appendAudit(*db_, entry);
   } catch (const store::StoreError& e) {
     throw store::StoreError("the device was sent a change (" + change.variable +
                             ") that the audit trail could not record: " + e.what());
