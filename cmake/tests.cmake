@@ -81,6 +81,10 @@ if(TARGET configuration AND TARGET configuration_tests)
   target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_cli)
 endif()
 
+if(TARGET ddhost_cli AND TARGET plant_tests)
+  target_link_libraries(plant_tests PRIVATE ddhost_cli)
+endif()
+
 if(TARGET ddhost_cli AND TARGET ui_tests)
   target_link_libraries(ui_tests PRIVATE ddhost_cli)
 endif()

@@ -126,6 +126,14 @@ constexpr std::array kSteps = {
     Step{1, kTablesV1, kAppendOnlySqlite, kAppendOnlyPostgres},
 };
 
+// Whether the store has its version table: asked first, since a role that may only use the
+// tables (ddhost_tools) may not even ask to create one that exists.
+constexpr std::string_view kHasVersionsSqlite =
+    "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'";
+constexpr std::string_view kHasVersionsPostgres =
+    "SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND "
+    "tablename = 'schema_version'";
+
 // Two processes creating the schema at once take turns: SQLite's transactions already hold
 // the write lock (BEGIN IMMEDIATE), PostgreSQL's take this lock.
 constexpr std::string_view kSerialisePostgres = "SELECT pg_advisory_xact_lock(7402291)";
@@ -144,7 +152,10 @@ int storedVersion(Database& db) {
 void migrate(Database& db) {
   db.transaction([&] {
     if (db.engine() == Engine::Postgres) db.query(std::string(kSerialisePostgres));
-    db.script("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+    const bool sqlite = db.engine() == Engine::Sqlite;
+    if (db.query(std::string(sqlite ? kHasVersionsSqlite : kHasVersionsPostgres)).at(0).integer(0) ==
+        0)
+      db.script("CREATE TABLE schema_version (version BIGINT NOT NULL)");
     const int stored = storedVersion(db);
     if (stored > schemaVersion())
       throw StoreError("the store has schema version " + std::to_string(stored) +
@@ -153,7 +164,7 @@ void migrate(Database& db) {
     for (const Step& step : kSteps) {
       if (step.version <= stored) continue;
       db.script(std::string(step.common));
-      db.script(std::string(db.engine() == Engine::Sqlite ? step.sqlite : step.postgres));
+      db.script(std::string(sqlite ? step.sqlite : step.postgres));
       db.query("INSERT INTO schema_version (version) VALUES (?)",
                {static_cast<std::int64_t>(step.version)});
     }
