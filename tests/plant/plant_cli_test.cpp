@@ -1,0 +1,291 @@
+// ddhost's plant commands against simulated transmitters served on loopback, with the store on
+// SQLite in a temporary directory or on a throw-away PostgreSQL cluster.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <thread>
+
+#include "plant/alerts.h"
+#include "plant/audit.h"
+#include "plant/clock.h"
+#include "plant/history.h"
+#include "plant/inventory.h"
+#include "tests/plant/store_fixture.h"
+#include "tests/support/ddhost_process.h"
+#include "tests/support/ddhost_run.h"
+#include "tests/support/ddhost_serve.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ddhost_test::Result;
+using Json = nlohmann::json;
+
+Result ddhost(const std::vector<std::string>& args) {
+  return ddhost_test::ddhost(args, {"--module", ddhost_test::kModule});
+}
+
+std::string hartIp(int port) {
+  return "hart-ip://127.0.0.1:" + std::to_string(port);
+}
+
+// `ddhost serve` with faults from a file in `dir`.
+std::vector<std::string> faults(const plant_test::TempDir& dir, const std::string& json) {
+  const std::string path = dir.path() + "/faults.json";
+  std::ofstream(path) << json;
+  return {"--faults", path};
+}
+
+TEST(PlantCli, AScanOfAMultidropLineFillsTheInventoryAndAScanAgainKeepsTheFirstSighting) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  ddhost_test::Served line({"--devices", "3"});
+  ASSERT_NE(line.port(), 0);
+  const Result scan =
+      ddhost({"plant", "scan", hartIp(line.port()), "--addresses", "0-4", "--store", store});
+  ASSERT_EQ(scan.code, 0) << scan.err;
+  EXPECT_NE(scan.out.find("3 devices in the inventory"), std::string::npos) << scan.out;
+
+  const Result first = ddhost({"plant", "list", "--json", "--store", store});
+  ASSERT_EQ(first.code, 0) << first.err;
+  const Json devices = Json::parse(first.out).at("devices");
+  ASSERT_EQ(devices.size(), 3u) << first.out;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const Json& device = devices[i];
+    EXPECT_EQ(device.at("tag"), "LOOP-0" + std::to_string(i + 1));
+    EXPECT_EQ(device.at("address"), i + 1);
+    EXPECT_EQ(device.at("device_id"), 304113 + i);
+    EXPECT_EQ(device.at("manufacturer"), "Veltmark");
+    EXPECT_EQ(device.at("model"), "Quorvane ZTR2X3");
+    EXPECT_EQ(device.at("url"), hartIp(line.port()));
+  }
+
+  std::this_thread::sleep_for(1100ms);  // a second later, so the times differ
+  ASSERT_EQ(ddhost({"plant", "add", hartIp(line.port()), "--address", "2", "--store", store}).code,
+            0);
+  const Json again = Json::parse(ddhost({"plant", "list", "--json", "--store", store}).out);
+  ASSERT_EQ(again.at("devices").size(), 3u);
+  const Json& second = again.at("devices")[1];
+  EXPECT_EQ(second.at("first_seen"), devices[1].at("first_seen"));
+  EXPECT_NE(second.at("last_seen"), devices[1].at("last_seen"));
+
+  const Result nothing =
+      ddhost({"plant", "add", hartIp(line.port()), "--address", "7", "--store", store});
+  EXPECT_EQ(nothing.code, 1);
+  EXPECT_NE(nothing.err.find("no device answers at polling address 7"), std::string::npos)
+      << nothing.err;
+}
+
+TEST(PlantCli, AStatusBitOfTheSimulatorsFaultsRaisesAnAlertAndItsEndClearsIt) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  // The malfunction bit in the identification's and the first readings' replies only.
+  ddhost_test::Served device(faults(dir, R"({"status": {"bits": 128, "replies": 12}})"));
+  ASSERT_NE(device.port(), 0);
+  ASSERT_EQ(ddhost({"plant", "add", hartIp(device.port()), "--store", store}).code, 0);
+  const Result poll =
+      ddhost({"plant", "poll", "--interval", "0.2", "--rounds", "12", "--store", store});
+  ASSERT_EQ(poll.code, 0) << poll.err;
+  const std::string malfunction = "Device status: 128 (Field device has malfunctioned";
+  EXPECT_NE(poll.out.find("raised: " + malfunction), std::string::npos) << poll.out;
+  EXPECT_NE(poll.out.find("cleared: " + malfunction), std::string::npos) << poll.out;
+
+  const std::unique_ptr<store::Database> db = store::openStore(store);
+  const std::vector<plant::PlantDevice> devices = plant::listDevices(*db);
+  ASSERT_EQ(devices.size(), 1u);
+  const std::vector<plant::Alert> alerts = plant::alertHistory(*db, devices[0].id);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(alerts[0].text.starts_with(malfunction)) << alerts[0].text;
+  EXPECT_GT(alerts[0].raised, 0);
+  EXPECT_GE(alerts[0].cleared, alerts[0].raised);
+
+  const Result history = ddhost({"plant", "history", "TURB-101", "--json", "--store", store});
+  ASSERT_EQ(history.code, 0) << history.err;
+  const Json shown = Json::parse(history.out);
+  EXPECT_FALSE(shown.at("readings").empty());
+  EXPECT_FALSE(shown.at("alerts").at(0).at("cleared").is_null());
+}
+
+TEST(PlantCli, ADeviceThatStopsAnsweringIsAnAlertUntilItAnswersAgain) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  std::optional<ddhost_test::Served> device(std::in_place);
+  ASSERT_NE(device->port(), 0);
+  const int port = device->port();
+  ASSERT_EQ(ddhost({"plant", "add", hartIp(port), "--store", store}).code, 0);
+  device.reset();
+  const Result silent = ddhost({"plant", "poll", "--interval", "0.2", "--rounds", "1",
+                                "--timeout", "0.2", "--retries", "0", "--store", store});
+  EXPECT_NE(silent.out.find(std::string("raised: ") + plant::kNotAnswering), std::string::npos)
+      << silent.out << silent.err;
+  const std::unique_ptr<store::Database> db = store::openStore(store);
+  const Json overview = plant::overview(*db);
+  ASSERT_EQ(overview.at("devices").size(), 1u);
+  EXPECT_EQ(overview["devices"][0].at("health"), "silent");
+  EXPECT_TRUE(overview["devices"][0].at("readingsAt").is_null());
+}
+
+// The polls of each device, by the device's key: (at, poller).
+std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::string>>> pollsOf(
+    store::Database& db) {
+  std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::string>>> polls;
+  for (const store::Row& row :
+       db.query("SELECT device, at, poller FROM polls WHERE answered = 1 ORDER BY at"))
+    polls[row.integer(0)].emplace_back(row.integer(1), row.text(2));
+  return polls;
+}
+
+// Waits (at most `limit`) until every device has a poll by `poller` after `after`.
+bool waitForPolls(store::Database& db, std::size_t devices, const std::string& poller,
+                  std::int64_t after, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    std::size_t polled = 0;
+    for (const auto& [device, polls] : pollsOf(db))
+      for (const auto& [at, by] : polls)
+        if (by == poller && at > after) {
+          ++polled;
+          break;
+        }
+    if (polled == devices) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return false;
+}
+
+TEST(PlantCli, TwoPollersShareOneStoreEachDeviceOnceAnIntervalAndOneTakesOverWhenTheOtherDies) {
+  plant_test::TempDir dir;
+  PLANT_STORE_OR_SKIP(store, plant_test::Kind::Postgres, dir);
+  ddhost_test::Served line({"--devices", "3"});
+  ASSERT_NE(line.port(), 0);
+  ASSERT_EQ(
+      ddhost({"plant", "scan", hartIp(line.port()), "--addresses", "1-3", "--store", store}).code,
+      0);
+  const std::unique_ptr<store::Database> db = store::openStore(store);
+  constexpr std::int64_t kIntervalMs = 2000;
+  const std::vector<std::string> poll = {"plant", "poll", "--interval", "2", "--store", store,
+                                         "--module", ddhost_test::kModule, "--name"};
+  const auto poller = [&](const std::string& name) {
+    std::vector<std::string> args = poll;
+    args.push_back(name);
+    return std::make_unique<ddhost_test::DdhostProcess>(args);
+  };
+
+  std::unique_ptr<ddhost_test::DdhostProcess> first = poller("first");
+  ASSERT_TRUE(waitForPolls(*db, 3, "first", 0, 120s));
+  std::unique_ptr<ddhost_test::DdhostProcess> second = poller("second");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kIntervalMs));
+
+  // Both running: every device in the first's hands, polled once in each interval since its
+  // first poll (a late poll does not move the ones after it).
+  for (const auto& [device, polls] : pollsOf(*db)) {
+    SCOPED_TRACE("device " + std::to_string(device));
+    ASSERT_GE(polls.size(), 3u);
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+      EXPECT_EQ(polls[i].second, "first");
+      EXPECT_EQ((polls[i].first - polls[0].first) / kIntervalMs, static_cast<std::int64_t>(i))
+          << "poll " << i << " is not in its own interval";
+    }
+  }
+
+  // The first dies without a word; its leases expire and the second takes its devices.
+  const std::int64_t died = plant::nowMs();
+  first->stop(SIGKILL);
+  ASSERT_TRUE(waitForPolls(*db, 3, "second", died, 60s));
+  for (const auto& [device, polls] : pollsOf(*db)) {
+    SCOPED_TRACE("device " + std::to_string(device));
+    const auto taken = std::find_if(polls.begin(), polls.end(),
+                                    [](const auto& poll) { return poll.second == "second"; });
+    ASSERT_NE(taken, polls.end());
+    EXPECT_TRUE(std::all_of(polls.begin(), taken,
+                            [](const auto& poll) { return poll.second == "first"; }));
+    // Not before the first's lease (three intervals) ran out.
+    EXPECT_GE(taken->first - std::prev(taken)->first, 3 * kIntervalMs);
+  }
+
+  // SIGTERM stops the second cleanly: its leases are given up.
+  EXPECT_EQ(second->stop(SIGTERM), 0);
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM leases WHERE expires > 0").at(0).integer(0), 0);
+}
+
+TEST(PlantCli, AWriteAndADownloadAppearInTheTrailWithOldAndNewValues) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  const std::string saved = dir.path() + "/turb.json";
+  ddhost_test::Served device;
+  ASSERT_NE(device.port(), 0);
+  const std::string url = hartIp(device.port());
+  ASSERT_EQ(ddhost({"plant", "add", url, "--store", store}).code, 0);
+  ASSERT_EQ(ddhost({"config", "save", "--device", url, "-o", saved}).code, 0);
+  const Result write = ddhost(
+      {"write", "manu_temperature_offset", "0.5", "--device", url, "--store", store});
+  ASSERT_EQ(write.code, 0) << write.err;
+  const Result download =
+      ddhost({"config", "download", saved, "--device", url, "--yes", "--store", store});
+  ASSERT_EQ(download.code, 0) << download.err;
+
+  const Result audit = ddhost({"plant", "audit", "TURB-101", "--json", "--store", store});
+  ASSERT_EQ(audit.code, 0) << audit.err;
+  const Json changes = Json::parse(audit.out).at("changes");
+  // The download put back the temperature entry first (which moved the offset on the device)
+  // and then the offset.
+  struct Expected {
+    std::string program;
+    std::string variable;
+    std::string old;
+    std::string now;
+  };
+  const std::vector<Expected> expected = {
+      {"ddhost write", "manu_temperature_offset", "0.0 degC", "0.5 degC"},
+      {"ddhost config download", "manu_temperature_process_entry", "22.3 degC", "21.8 degC"},
+      {"ddhost config download", "manu_temperature_offset", "-0.0 degC", "0.0 degC"}};
+  ASSERT_EQ(changes.size(), expected.size()) << audit.out;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Json& change = changes[i];
+    EXPECT_EQ(change.at("program"), expected[i].program);
+    EXPECT_EQ(change.at("variable"), expected[i].variable);
+    EXPECT_EQ(change.at("old"), expected[i].old);
+    EXPECT_EQ(change.at("new"), expected[i].now);
+    EXPECT_EQ(change.at("tag"), "TURB-101");
+    EXPECT_TRUE(change.at("accepted").get<bool>());
+    EXPECT_EQ(change.at("answer"), "0 No specific error");
+    EXPECT_EQ(change.at("who"), plant::currentUser() + "@" + plant::currentMachine());
+  }
+
+  // The plant at a glance: the device polled once, its last change.
+  ASSERT_EQ(ddhost({"plant", "poll", "--rounds", "1", "--store", store}).code, 0);
+  const std::unique_ptr<store::Database> db = store::openStore(store);
+  const Json overview = plant::overview(*db);
+  ASSERT_EQ(overview.at("devices").size(), 1u);
+  const Json& shown = overview["devices"][0];
+  EXPECT_EQ(shown.at("tag"), "TURB-101");
+  EXPECT_EQ(shown.at("deviceId"), "304113");
+  EXPECT_EQ(shown.at("health"), "ok");
+  EXPECT_FALSE(shown.at("readings").empty());
+  for (const char* key : {"name", "label", "value", "unit"})
+    EXPECT_TRUE(shown["readings"][0].contains(key)) << key;
+  EXPECT_TRUE(std::regex_match(shown.at("readingsAt").get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+  EXPECT_EQ(shown.at("alerts"), Json::array());
+  ASSERT_TRUE(shown.at("lastChange").is_object());
+  EXPECT_EQ(shown["lastChange"].at("variable"), "manu_temperature_offset");
+  EXPECT_EQ(shown["lastChange"].at("new"), "0.0 degC");
+}
+
+TEST(PlantCli, AChangeToTheSimulatedTransmitterInProcessIsNoPlantsChange) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  ASSERT_EQ(ddhost({"write", "manu_temperature_offset", "0.5", "--device", "sim", "--store",
+                    store})
+                .code,
+            0);
+  EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+}  // namespace
