@@ -72,7 +72,16 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
     simulated.values = deviceValues(session, values, args.force, err).entries();
   simulated.options.unlockCode = platform::deviceUnlockCode();
   link_ = openLink(args, simulated, err);
+  connect(session, args, err);
+}
 
+LiveDevice::LiveDevice(DeviceSession& session, std::shared_ptr<connection::DeviceLink> link,
+                       const DeviceArgs& args, std::ostream& err)
+    : host_(session.session()), link_(std::move(link)) {
+  connect(session, args, err);
+}
+
+void LiveDevice::connect(DeviceSession& session, const DeviceArgs& args, std::ostream& err) {
   connection::ConnectOptions options;
   options.pollingAddress = static_cast<std::uint8_t>(args.address);
   options.force = args.force;

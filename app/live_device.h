@@ -61,6 +61,10 @@ class LiveDevice {
   // `err`. For "sim", the simulated transmitter holds `values`.
   LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
              std::ostream& err);
+  // The device at args.address on a link that others share (the devices of one line or
+  // gateway, one after the other); args.url is not used.
+  LiveDevice(DeviceSession& session, std::shared_ptr<connection::DeviceLink> link,
+             const DeviceArgs& args, std::ostream& err);
   ~LiveDevice();
 
   connection::ConnectedDevice& device() { return *device_; }
@@ -69,8 +73,10 @@ class LiveDevice {
   connection::DeviceLink& link() { return *link_; }
 
  private:
+  void connect(DeviceSession& session, const DeviceArgs& args, std::ostream& err);
+
   hostcomm::SessionHost host_;
-  std::unique_ptr<connection::DeviceLink> link_;
+  std::shared_ptr<connection::DeviceLink> link_;
   std::unique_ptr<connection::ConnectedDevice> device_;
 };
 

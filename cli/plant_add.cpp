@@ -56,6 +56,10 @@ class DiscoverCommand : public Command {
   int run(std::ostream& out, std::ostream& err) override {
     const auto [first, last] =
         range_ ? addressRange(addresses_) : std::pair{device_.address, device_.address};
+    if (device_.parsedUrl().kind == connection::DeviceUrl::Kind::Simulated)
+      throw UsageError(
+          "the transmitter simulated in this process is no plant's device; serve it with ddhost "
+          "serve and add hart-ip://127.0.0.1");
     return withDevice([&] {
       const std::unique_ptr<store::Database> db = store::openStore(store_);
       const std::vector<plant::PlantDevice> found =

@@ -47,8 +47,12 @@ std::string labelOf(refhost::Session& session, const std::string& name) {
 }  // namespace
 
 DeviceLook::DeviceLook(PlantDevice device, ddhost::ModuleOptions module, ddhost::DeviceArgs link,
-                       std::ostream& err)
-    : device_(std::move(device)), module_(std::move(module)), args_(std::move(link)), err_(err) {
+                       LinkPool& links, std::ostream& err)
+    : device_(std::move(device)),
+      module_(std::move(module)),
+      args_(std::move(link)),
+      links_(links),
+      err_(err) {
   args_.url = device_.url;
   args_.address = device_.address;
 }
@@ -61,7 +65,7 @@ DeviceLook::~DeviceLook() {
 void DeviceLook::connect() {
   const ddhost::ChosenValues values = ddhost::chooseValues({});
   session_ = std::make_unique<ddhost::DeviceSession>(module_, values, err_);
-  live_ = std::make_unique<ddhost::LiveDevice>(*session_, args_, values, err_);
+  live_ = std::make_unique<ddhost::LiveDevice>(*session_, links_.link(args_, err_), args_, err_);
   const connection::DeviceIdentity& identity = live_->device().identity();
   if (identity.manufacturerId != device_.manufacturerId ||
       identity.deviceType != device_.deviceType || identity.deviceId != device_.deviceId)

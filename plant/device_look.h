@@ -12,6 +12,7 @@
 #include "app/live_device.h"
 #include "app/readings.h"
 #include "plant/inventory.h"
+#include "plant/link_pool.h"
 
 namespace plant {
 
@@ -29,14 +30,15 @@ struct Look {
   std::optional<std::string> configuration;  // the whole configuration, when asked for
 };
 
-// A device of the plant as a poller holds it: its session on the driver and its connection,
-// opened at the first look and again after it stopped answering.
+// A device of the plant as a poller holds it: its session on the driver and its connection
+// (over the link its line shares), opened at the first look and again after it stopped
+// answering.
 class DeviceLook {
  public:
   // `link` gives the link's options (timeout, retries); the device's URL and address are its
   // own.
   DeviceLook(PlantDevice device, ddhost::ModuleOptions module, ddhost::DeviceArgs link,
-             std::ostream& err);
+             LinkPool& links, std::ostream& err);
   ~DeviceLook();
 
   // The readings, the device status and command 48 (the diagnostic variables the reads
@@ -54,6 +56,7 @@ class DeviceLook {
   PlantDevice device_;
   ddhost::ModuleOptions module_;
   ddhost::DeviceArgs args_;
+  LinkPool& links_;
   std::ostream& err_;
   std::unique_ptr<ddhost::DeviceSession> session_;
   std::unique_ptr<ddhost::LiveDevice> live_;

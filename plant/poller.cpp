@@ -82,7 +82,7 @@ int Poller::round() {
     std::unique_ptr<DeviceLook>& held = held_[device.id];
     // A device moved (another URL or address) is connected afresh.
     if (!held || held->device().url != device.url || held->device().address != device.address)
-      held = std::make_unique<DeviceLook>(device, options_.module, options_.link, err_);
+      held = std::make_unique<DeviceLook>(device, options_.module, options_.link, links_, err_);
     if (lease.due < 0) continue;
     poll(*held, lease);
     ++looked;

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "plant/device_look.h"
 #include "plant/inventory.h"
+#include "plant/link_pool.h"
 #include "store/database.h"
 
 namespace plant {
@@ -72,6 +73,7 @@ class Poller {
   PollOptions options_;
   std::ostream& err_;
   PollObserver* observer_;
+  LinkPool links_;  // before the devices, which hold their links
   std::map<std::int64_t, std::unique_ptr<DeviceLook>> held_;  // by the device's key
   std::map<std::int64_t, bool> flagSeen_;  // the configuration-changed flag at the last look
 };

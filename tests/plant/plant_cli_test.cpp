@@ -111,7 +111,7 @@ TEST(PlantCli, AStatusBitOfTheSimulatorsFaultsRaisesAnAlertAndItsEndClearsIt) {
   EXPECT_FALSE(shown.at("alerts").at(0).at("cleared").is_null());
 }
 
-TEST(PlantCli, ADeviceThatStopsAnsweringIsAnAlertUntilItAnswersAgain) {
+TEST(PlantCli, ADeviceThatStopsAnsweringRaisesAnAlertAndShowsSilent) {
   plant_test::TempDir dir;
   const std::string store = dir.path() + "/plant.sqlite";
   std::optional<ddhost_test::Served> device(std::in_place);

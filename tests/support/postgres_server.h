@@ -25,12 +25,12 @@ namespace test_support {
 
 class PostgresServer {
  public:
-  static constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
-
   PostgresServer() {
-    if (!std::filesystem::exists(std::string(kBin) + "/postgres")) {
-      problem_ = std::string("no PostgreSQL server at ") + kBin +
-                 " (Debian's postgresql package; scripts/setup.sh test installs it)";
+    const std::string bin = serverDir();
+    if (bin.empty()) {
+      problem_ =
+          "no PostgreSQL server in /usr/lib/postgresql/*/bin (Debian's postgresql package; "
+          "scripts/setup.sh test installs it)";
       return;
     }
     char pattern[] = "/tmp/ddhost-pg-XXXXXX";
@@ -57,7 +57,7 @@ class PostgresServer {
     chmod(dir_.c_str(), 0700);
     const std::string data = dir_ + "/data";
     std::vector<std::string> initdb = prefix;
-    for (const std::string& arg : {std::string(kBin) + "/initdb", std::string("-D"), data,
+    for (const std::string& arg : {bin + "/initdb", std::string("-D"), data,
                                    std::string("-A"), std::string("trust"), std::string("-U"),
                                    std::string("postgres"), std::string("--no-sync"),
                                    std::string("-E"), std::string("UTF8"),
@@ -70,7 +70,7 @@ class PostgresServer {
     }
     std::vector<std::string> serve = prefix;
     for (const std::string& arg :
-         {std::string(kBin) + "/postgres", std::string("-D"), data, std::string("-k"), dir_,
+         {bin + "/postgres", std::string("-D"), data, std::string("-k"), dir_,
           std::string("-h"), std::string(""), std::string("-c"), std::string("fsync=off"),
           std::string("-c"), std::string("max_connections=50")})
       serve.push_back(arg);
@@ -106,6 +106,23 @@ class PostgresServer {
   }
 
  private:
+  // Debian's server binaries, of the newest version installed; "" when there are none.
+  static std::string serverDir() {
+    std::string newest;
+    int version = 0;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
+      const std::string name = entry.path().filename().string();
+      const int number = std::atoi(name.c_str());
+      if (number > version && std::filesystem::exists(entry.path() / "bin" / "postgres")) {
+        version = number;
+        newest = (entry.path() / "bin").string();
+      }
+    }
+    return newest;
+  }
+
   static Streams quiet() {
     Streams streams;
     streams.out = "/dev/null";
