@@ -60,7 +60,9 @@ class PlantPollCommand : public Command {
     options_.link.linkOptions();  // a malformed --rts is a usage error before anything starts
     const std::unique_ptr<store::Database> db = store::openStore(store_);
     PrintedAlerts printed(out);
-    plant::Poller poller(*db, options_, err, &printed);
+    plant::PollObservers observers;
+    observers.add(printed);
+    plant::Poller poller(*db, options_, err, &observers);
     out << "polling as " << poller.name() << " every " << options_.interval << " s" << std::endl;
     InterruptScope interrupt(true);
     poller.run([] { return InterruptScope::interrupted(); }, rounds_);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,21 @@ class PollObserver {
   virtual void onReadings(const PlantDevice& device, const nlohmann::json& readings) = 0;
   // {"tag","deviceId","at","alert","state":"raised|cleared"}
   virtual void onAlert(const PlantDevice& device, const nlohmann::json& alert) = 0;
+};
+
+// Several observers, each told in turn (the terminal's, the message bus's).
+class PollObservers final : public PollObserver {
+ public:
+  void add(PollObserver& observer) { observers_.push_back(&observer); }
+  void onReadings(const PlantDevice& device, const nlohmann::json& readings) override {
+    for (PollObserver* observer : observers_) observer->onReadings(device, readings);
+  }
+  void onAlert(const PlantDevice& device, const nlohmann::json& alert) override {
+    for (PollObserver* observer : observers_) observer->onAlert(device, alert);
+  }
+
+ private:
+  std::vector<PollObserver*> observers_;
 };
 
 struct PollOptions {
