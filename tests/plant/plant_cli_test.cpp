@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "plant/alerts.h"
@@ -15,6 +16,7 @@
 #include "plant/clock.h"
 #include "plant/history.h"
 #include "plant/inventory.h"
+#include "plant/poller.h"
 #include "tests/plant/store_fixture.h"
 #include "tests/support/ddhost_process.h"
 #include "tests/support/ddhost_run.h"
@@ -128,6 +130,104 @@ TEST(PlantCli, ADeviceThatStopsAnsweringRaisesAnAlertAndShowsSilent) {
   ASSERT_EQ(overview.at("devices").size(), 1u);
   EXPECT_EQ(overview["devices"][0].at("health"), "silent");
   EXPECT_TRUE(overview["devices"][0].at("readingsAt").is_null());
+}
+
+TEST(PlantCli, AConfigurationChangedElsewhereRaisesAnAlertAndAChangeOfOursDoesNot) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  const std::string otherPlant = dir.path() + "/other.sqlite";
+  ddhost_test::Served device;
+  ASSERT_NE(device.port(), 0);
+  const std::string url = hartIp(device.port());
+  ASSERT_EQ(ddhost({"plant", "add", url, "--store", store}).code, 0);
+  const std::vector<std::string> poll = {"plant",    "poll",    "--rounds", "1",
+                                         "--interval", "0.1", "--store",  store};
+  const std::string elsewhere = std::string("raised: ") + plant::kChangedElsewhere;
+  struct Step {
+    std::vector<std::string> change;  // what changes the device before the poll
+    std::string said;                 // what the poll says of it ("" nothing)
+  };
+  const std::vector<Step> steps = {
+      {{}, ""},
+      // A change this store's trail does not hold: another plant's tool, a handheld.
+      {{"write", "manu_damping_measure_value", "5", "--device", url, "--store", otherPlant},
+       elsewhere},
+      // The flag reset (recorded here): the alert goes.
+      {{"run", "__TARN__ResetCCFMethod", "--device", url, "--store", store},
+       std::string("cleared: ") + plant::kChangedElsewhere},
+      // A change of ours sets the flag again: no alert.
+      {{"write", "manu_damping_measure_value", "7", "--device", url, "--store", store}, ""},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!steps[i].change.empty()) {
+      ASSERT_EQ(ddhost(steps[i].change).code, 0);
+    }
+    std::this_thread::sleep_for(200ms);  // the device is due again
+    const Result polled = ddhost(poll);
+    ASSERT_EQ(polled.code, 0) << polled.err;
+    if (steps[i].said.empty()) {
+      EXPECT_EQ(polled.out.find(plant::kChangedElsewhere), std::string::npos) << polled.out;
+    } else {
+      EXPECT_NE(polled.out.find(steps[i].said), std::string::npos) << polled.out;
+    }
+  }
+  // The whole configuration: once a day (the first poll), and at each appearance of the flag.
+  const std::unique_ptr<store::Database> db = store::openStore(store);
+  std::vector<std::string> reasons;
+  for (const store::Row& row : db->query("SELECT reason FROM configurations ORDER BY at"))
+    reasons.push_back(row.text(0));
+  EXPECT_EQ(reasons, (std::vector<std::string>{"daily", "configuration changed",
+                                               "configuration changed"}));
+}
+
+// What a poller tells its observers, kept.
+class Recorded final : public plant::PollObserver {
+ public:
+  void onReadings(const plant::PlantDevice&, const Json& readings) override {
+    readings_.push_back(readings);
+  }
+  void onAlert(const plant::PlantDevice&, const Json& alert) override { alerts_.push_back(alert); }
+  std::vector<Json> readings_;
+  std::vector<Json> alerts_;
+};
+
+TEST(PlantPoller, ObserversHearEachReadingAndEachAlertAsTheBusCarriesThem) {
+  plant_test::TempDir dir;
+  ddhost_test::Served device(faults(dir, R"({"status": {"bits": 128, "replies": 12}})"));
+  ASSERT_NE(device.port(), 0);
+  const std::unique_ptr<store::Database> db = store::openStore(dir.path() + "/plant.sqlite");
+  ASSERT_EQ(ddhost({"plant", "add", hartIp(device.port()), "--store",
+                    dir.path() + "/plant.sqlite"})
+                .code,
+            0);
+  plant::PollOptions options;
+  options.interval = 0.2;
+  options.name = "observed";
+  options.module.module = ddhost_test::kModule;
+  std::ostringstream err;
+  Recorded recorded;
+  plant::PollObservers observers;
+  observers.add(recorded);
+  plant::Poller poller(*db, options, err, &observers);
+  poller.run([] { return false; }, 12);
+
+  ASSERT_GE(recorded.readings_.size(), 2u) << err.str();
+  for (const Json& event : recorded.readings_) {
+    EXPECT_EQ(event.at("tag"), "TURB-101");
+    EXPECT_EQ(event.at("deviceId"), "304113");
+    EXPECT_TRUE(event.at("at").is_string());
+    ASSERT_FALSE(event.at("readings").empty());
+    for (const char* key : {"name", "label", "value", "unit"})
+      EXPECT_TRUE(event["readings"][0].at(key).is_string()) << key;
+  }
+  ASSERT_EQ(recorded.alerts_.size(), 2u);
+  EXPECT_EQ(recorded.alerts_[0].at("state"), "raised");
+  EXPECT_EQ(recorded.alerts_[1].at("state"), "cleared");
+  EXPECT_EQ(recorded.alerts_[0].at("alert"), recorded.alerts_[1].at("alert"));
+  EXPECT_EQ(recorded.alerts_[0].at("deviceId"), "304113");
+  // The leases are given up at the end.
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM leases WHERE expires > 0").at(0).integer(0), 0);
 }
 
 // The polls of each device, by the device's key: (at, poller).
