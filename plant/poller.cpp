@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
 
 #include "plant/alerts.h"
@@ -70,9 +71,12 @@ Poller::Lease Poller::claim(const PlantDevice& device) {
   return lease;
 }
 
-int Poller::round() {
+int Poller::round(const std::function<bool()>& stop) {
   int looked = 0;
+  std::set<std::int64_t> listed;
   for (const PlantDevice& device : listDevices(db_)) {
+    if (stop && stop()) break;
+    listed.insert(device.id);
     const Lease lease = claim(device);
     if (!lease.held) {
       held_.erase(device.id);
@@ -85,9 +89,19 @@ int Poller::round() {
       held = std::make_unique<DeviceLook>(device, options_.module, options_.link, links_, err_);
     if (lease.due < 0) continue;
     poll(*held, lease);
+    renew();
     ++looked;
   }
+  // Devices gone from the inventory are let go.
+  std::erase_if(held_, [&](const auto& entry) { return !listed.contains(entry.first); });
   return looked;
+}
+
+void Poller::renew() {
+  db_.transaction([&] {
+    db_.query("UPDATE leases SET expires = {now} + ? WHERE holder = ? AND expires > {now}",
+              {leaseMs(), options_.name});
+  });
 }
 
 void Poller::poll(DeviceLook& held, const Lease& lease) {
@@ -164,7 +178,7 @@ void Poller::run(const std::function<bool()>& stop, int rounds) {
   for (int done = 0; !stop() && (rounds == 0 || done < rounds); ++done) {
     const auto started = std::chrono::steady_clock::now();
     try {
-      round();
+      round(stop);
     } catch (const store::StoreError& e) {
       // The store may come back (a restarted server); the poller tries again next round.
       err_ << "ddhost: " << e.what() << "\n";

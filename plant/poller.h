@@ -63,8 +63,9 @@ class Poller {
   ~Poller();
 
   // One pass over the inventory: leases taken or renewed, each held device that is due looked
-  // at and what it gave stored. The number of devices looked at.
-  int round();
+  // at and what it gave stored; `stop` (when given) is asked between devices. The number of
+  // devices looked at.
+  int round(const std::function<bool()>& stop = {});
   // Rounds until `stop` says so (asked every 50 ms) or after `rounds` of them (0: no limit),
   // then the leases given up.
   void run(const std::function<bool()>& stop, int rounds = 0);
@@ -82,6 +83,9 @@ class Poller {
     std::int64_t looked = 0;
   };
   Lease claim(const PlantDevice& device);
+  // Every lease this poller holds renewed, so that a long round (whole configurations over a
+  // slow line) does not let them expire under it.
+  void renew();
   void poll(DeviceLook& held, const Lease& lease);
   void record(DeviceLook& held, const Lease& lease, const Look& look, std::int64_t at);
 
