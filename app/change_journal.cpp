@@ -36,9 +36,9 @@ std::vector<DeviceChange> changesOf(const connection::Committed& committed,
   std::vector<DeviceChange> all;
   std::vector<DeviceChange> differing;
   for (const auto& [name, told] : committed.before) {
-    const auto sent = std::find_if(
-        committed.sent.request.items.begin(), committed.sent.request.items.end(),
-        [&](const hostcomm::ItemValue& item) { return item.item.variable == name; });
+    const auto sent =
+        std::find_if(committed.sent.request.items.begin(), committed.sent.request.items.end(),
+                     [&](const hostcomm::ItemValue& item) { return item.item.variable == name; });
     if (sent == committed.sent.request.items.end()) continue;
     DeviceChange change = base;
     change.variable = name;

@@ -14,12 +14,12 @@ struct DeviceChange {
   std::string url;
   int address = 0;
   connection::DeviceIdentity identity;
-  std::string tag;        // as the host holds it, trailing blanks cut
-  std::string variable;   // the variable, or the command's name when it carried no value
-  std::string label;      // the variable's label, or the command's
-  std::string before;     // as the device last told it; "" when it never did
-  std::string after;      // as sent
-  std::string answer;     // the device's response: "0 No specific error"
+  std::string tag;       // as the host holds it, trailing blanks cut
+  std::string variable;  // the variable, or the command's name when it carried no value
+  std::string label;     // the variable's label, or the command's
+  std::string before;    // as the device last told it; "" when it never did
+  std::string after;     // as sent
+  std::string answer;    // the device's response: "0 No specific error"
   bool accepted = false;
 };
 

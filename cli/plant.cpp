@@ -17,9 +17,9 @@ class PlantCommand : public Command {
         "people): the inventory, polling with readings and alerts, their history, the audit "
         "trail");
     command->require_subcommand(1);
-    for (const auto factory : {makePlantAddCommand, makePlantScanCommand, makePlantListCommand,
-                               makePlantPollCommand, makePlantHistoryCommand,
-                               makePlantAuditCommand})
+    for (const auto factory :
+         {makePlantAddCommand, makePlantScanCommand, makePlantListCommand, makePlantPollCommand,
+          makePlantHistoryCommand, makePlantAuditCommand})
       verbs_.push_back(factory());
     for (const std::unique_ptr<Command>& verb : verbs_)
       defined_.push_back(verb->define(*command, global));

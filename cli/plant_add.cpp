@@ -72,10 +72,8 @@ class DiscoverCommand : public Command {
             << " of " << device_.url << "\n";
         return kExitFailure;
       }
-      out << found.size() << (found.size() == 1 ? " device" : " devices")
-          << " in the inventory of " << store::shownUrl(store_.empty() ? store::defaultStorePath()
-                                                                       : store_)
-          << "\n";
+      out << found.size() << (found.size() == 1 ? " device" : " devices") << " in the inventory of "
+          << store::shownUrl(store_.empty() ? store::defaultStorePath() : store_) << "\n";
       return kExitOk;
     });
   }

@@ -15,7 +15,8 @@ class PlantAuditCommand : public Command {
         "audit",
         "The audit trail: every change ddhost made (write, config download, method runs, the "
         "page), when, by whom, from what to what, and the device's answer");
-    command->add_option("TAG", device_, "Only the changes of the device with this tag or device id");
+    command->add_option("TAG", device_,
+                        "Only the changes of the device with this tag or device id");
     command->add_flag("--json", json_, "Print JSON");
     addStoreOption(*command, store_);
     return command;
@@ -37,9 +38,9 @@ class PlantAuditCommand : public Command {
           << entry.program << "  "
           << (change.tag.empty() ? "device " + std::to_string(change.identity.deviceId)
                                  : change.tag)
-          << "  " << change.label << " (" << change.variable << "): "
-          << (change.before.empty() ? "?" : change.before) << " → " << change.after << "  ["
-          << change.answer << (change.accepted ? "" : ", refused") << "]\n";
+          << "  " << change.label << " (" << change.variable
+          << "): " << (change.before.empty() ? "?" : change.before) << " → " << change.after
+          << "  [" << change.answer << (change.accepted ? "" : ", refused") << "]\n";
     }
     out << trail.size() << (trail.size() == 1 ? " change" : " changes") << "\n";
     return kExitOk;

@@ -28,14 +28,13 @@ class PlantHistoryCommand : public Command {
     const std::unique_ptr<store::Database> db = store::openStore(store_);
     const std::optional<plant::PlantDevice> device = plant::findDevice(*db, device_);
     if (!device) throw UsageError("no device of the inventory has the tag or device id " + device_);
-    const std::vector<plant::ReadingSet> readings =
-        plant::readingHistory(*db, device->id, last_);
+    const std::vector<plant::ReadingSet> readings = plant::readingHistory(*db, device->id, last_);
     const std::vector<plant::Alert> alerts = plant::alertHistory(*db, device->id);
     if (json_) {
       nlohmann::json polls = nlohmann::json::array();
       for (const plant::ReadingSet& set : readings)
-        polls.push_back({{"at", plant::isoTime(set.at)},
-                         {"readings", plant::readingsJson(set.readings)}});
+        polls.push_back(
+            {{"at", plant::isoTime(set.at)}, {"readings", plant::readingsJson(set.readings)}});
       nlohmann::json raised = nlohmann::json::array();
       for (const plant::Alert& alert : alerts)
         raised.push_back({{"alert", alert.text},
@@ -48,9 +47,8 @@ class PlantHistoryCommand : public Command {
           << "\n";
       return kExitOk;
     }
-    out << device->name() << ": " << device->manufacturer << " " << device->model
-        << ", device id " << device->deviceId << ", at " << device->url << " address "
-        << device->address << "\n";
+    out << device->name() << ": " << device->manufacturer << " " << device->model << ", device id "
+        << device->deviceId << ", at " << device->url << " address " << device->address << "\n";
     out << "readings" << (readings.empty() ? ": none yet" : ":") << "\n";
     for (const plant::ReadingSet& set : readings) {
       out << "  " << plant::isoTime(set.at);

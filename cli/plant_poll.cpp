@@ -38,8 +38,9 @@ class PlantPollCommand : public Command {
         "PostgreSQL store: each device is polled by one of them at a time. Stops on Ctrl-C or "
         "SIGTERM");
     command
-        ->add_option("--interval", options_.interval, "Seconds from one reading of a device to "
-                                                      "the next")
+        ->add_option("--interval", options_.interval,
+                     "Seconds from one reading of a device to "
+                     "the next")
         ->check(CLI::Range(0.1, 86400.0))
         ->capture_default_str();
     command->add_option("--name", options_.name,

@@ -7,17 +7,18 @@ namespace {
 
 std::vector<Alert> alertsOf(const store::Rows& rows) {
   std::vector<Alert> alerts;
-  for (const store::Row& row : rows) alerts.push_back({row.text(0), row.integer(1), row.integer(2)});
+  for (const store::Row& row : rows)
+    alerts.push_back({row.text(0), row.integer(1), row.integer(2)});
   return alerts;
 }
 
 }  // namespace
 
 std::vector<Alert> openAlerts(store::Database& db, std::int64_t device) {
-  return alertsOf(db.query(
-      "SELECT alert, raised, cleared FROM alerts WHERE device = ? AND cleared IS NULL "
-      "ORDER BY raised, id",
-      {device}));
+  return alertsOf(
+      db.query("SELECT alert, raised, cleared FROM alerts WHERE device = ? AND cleared IS NULL "
+               "ORDER BY raised, id",
+               {device}));
 }
 
 std::vector<Alert> alertHistory(store::Database& db, std::int64_t device) {

@@ -58,8 +58,8 @@ void appendAudit(store::Database& db, const AuditEntry& entry) {
              {entry.at, entry.who, entry.machine, entry.program, change.url,
               std::int64_t{change.address}, std::int64_t{change.identity.manufacturerId},
               std::int64_t{change.identity.deviceType}, std::int64_t{change.identity.deviceId},
-              change.tag, change.variable, change.label, change.before, change.after,
-              change.answer, std::int64_t{change.accepted ? 1 : 0}});
+              change.tag, change.variable, change.label, change.before, change.after, change.answer,
+              std::int64_t{change.accepted ? 1 : 0}});
   });
 }
 

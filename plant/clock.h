@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // Times as the plant store keeps them: milliseconds since 1970, UTC.
 namespace plant {

@@ -69,9 +69,9 @@ void DeviceLook::connect() {
   const connection::DeviceIdentity& identity = live_->device().identity();
   if (identity.manufacturerId != device_.manufacturerId ||
       identity.deviceType != device_.deviceType || identity.deviceId != device_.deviceId)
-    throw connection::DeviceError("another device (device id " +
-                                  std::to_string(identity.deviceId) + ") answers at " +
-                                  device_.url + " address " + std::to_string(device_.address));
+    throw connection::DeviceError("another device (device id " + std::to_string(identity.deviceId) +
+                                  ") answers at " + device_.url + " address " +
+                                  std::to_string(device_.address));
   monitored_ = ddhost::monitoredVariables(session_->session(), live_->device());
   plan_ = live_->device().planner().plan({monitored_.all(), false});
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/device_session.h"
 #include "app/live_device.h"
@@ -26,7 +25,7 @@ struct Look {
   // and cold-start bits (events, not states) and, on a multi-drop line, the fixed loop current
   // (its normal state there).
   std::set<std::string> statusAlerts;
-  bool configurationChanged = false;  // the flag in the device status
+  bool configurationChanged = false;         // the flag in the device status
   std::optional<std::string> configuration;  // the whole configuration, when asked for
 };
 

@@ -20,8 +20,7 @@ std::string health(store::Database& db, const PlantDevice& device,
   for (const Alert& alert : alerts)
     if (alert.text == kNotAnswering) return "silent";
   if (!alerts.empty()) return "alert";
-  const store::Rows polled =
-      db.query("SELECT COUNT(*) FROM polls WHERE device = ?", {device.id});
+  const store::Rows polled = db.query("SELECT COUNT(*) FROM polls WHERE device = ?", {device.id});
   return polled.at(0).integer(0) == 0 ? "unknown" : "ok";
 }
 
@@ -44,11 +43,11 @@ nlohmann::json lastChange(store::Database& db, const PlantDevice& device) {
 }  // namespace
 
 std::vector<ReadingSet> readingHistory(store::Database& db, std::int64_t device, int limit) {
-  return grouped(db.query(
-      "SELECT at, name, label, value, unit FROM readings WHERE device = ? AND at IN "
-      "(SELECT DISTINCT at FROM readings WHERE device = ? ORDER BY at DESC LIMIT ?) "
-      "ORDER BY at, id",
-      {device, device, std::int64_t{limit}}));
+  return grouped(
+      db.query("SELECT at, name, label, value, unit FROM readings WHERE device = ? AND at IN "
+               "(SELECT DISTINCT at FROM readings WHERE device = ? ORDER BY at DESC LIMIT ?) "
+               "ORDER BY at, id",
+               {device, device, std::int64_t{limit}}));
 }
 
 std::optional<ReadingSet> latestReadings(store::Database& db, std::int64_t device) {

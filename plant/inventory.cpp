@@ -65,12 +65,13 @@ std::vector<PlantDevice> listDevices(store::Database& db) {
 }
 
 std::optional<PlantDevice> findDevice(store::Database& db, const std::string& tagOrId) {
-  store::Rows rows = db.query(std::string("SELECT ") + kDeviceColumns + " FROM devices WHERE tag = ?",
-                              {tagOrId});
+  store::Rows rows =
+      db.query(std::string("SELECT ") + kDeviceColumns + " FROM devices WHERE tag = ?", {tagOrId});
   std::int64_t id = 0;
   const auto [end, error] = std::from_chars(tagOrId.data(), tagOrId.data() + tagOrId.size(), id);
   if (rows.empty() && error == std::errc() && end == tagOrId.data() + tagOrId.size())
-    rows = db.query(std::string("SELECT ") + kDeviceColumns + " FROM devices WHERE device_id = ?", {id});
+    rows = db.query(std::string("SELECT ") + kDeviceColumns + " FROM devices WHERE device_id = ?",
+                    {id});
   if (rows.empty()) return std::nullopt;
   return deviceFromRow(rows.front());
 }

@@ -129,9 +129,9 @@ void Poller::record(DeviceLook& held, const Lease& lease, const Look& look, std:
 
   AlertChanges changes;
   db_.transaction([&] {
-    const std::int64_t next =
-        lease.due == 0 || lease.due + ms(options_.interval) <= at ? at + ms(options_.interval)
-                                                                   : lease.due + ms(options_.interval);
+    const std::int64_t next = lease.due == 0 || lease.due + ms(options_.interval) <= at
+                                  ? at + ms(options_.interval)
+                                  : lease.due + ms(options_.interval);
     const std::int64_t configurationDue =
         look.configuration ? at + ms(options_.configurationEvery) : lease.configurationDue;
     db_.query(
@@ -196,9 +196,8 @@ void Poller::run(const std::function<bool()>& stop, int rounds) {
 
 void Poller::release() {
   try {
-    db_.transaction([&] {
-      db_.query("UPDATE leases SET expires = 0 WHERE holder = ?", {options_.name});
-    });
+    db_.transaction(
+        [&] { db_.query("UPDATE leases SET expires = 0 WHERE holder = ?", {options_.name}); });
   } catch (const store::StoreError& e) {
     err_ << "ddhost: " << e.what() << "\n";
   }

@@ -4,11 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/live_device.h"
 #include "app/options.h"
@@ -45,11 +44,11 @@ class PollObservers final : public PollObserver {
 };
 
 struct PollOptions {
-  double interval = 10.0;       // seconds from one reading of a device to the next
+  double interval = 10.0;               // seconds from one reading of a device to the next
   double configurationEvery = 86400.0;  // seconds between whole configurations besides the flag
-  std::string name;             // the poller's name in the leases; empty: user@machine:pid
+  std::string name;                     // the poller's name in the leases; empty: user@machine:pid
   ddhost::ModuleOptions module;
-  ddhost::DeviceArgs link;      // the link options every device's connection takes
+  ddhost::DeviceArgs link;  // the link options every device's connection takes
 };
 
 // A poller of the plant's devices. Each device is polled by one poller at a time: the one

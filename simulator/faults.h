@@ -23,8 +23,8 @@ struct Faults {
 };
 
 // A JSON object with any of "response_codes" ({"<command>": code}), "busy", "silent",
-// "corrupt" (counts), "delay_ms" and "status" ({"bits": 0-255, "replies": count}). Unknown keys and values of the wrong kind or range are
-// errors naming the key.
+// "corrupt" (counts), "delay_ms" and "status" ({"bits": 0-255, "replies": count}). Unknown keys and
+// values of the wrong kind or range are errors naming the key.
 hart::Result<Faults> parseFaults(std::string_view json);
 
 }  // namespace simulator

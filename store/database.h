@@ -28,7 +28,7 @@ using Params = std::vector<Param>;
 struct Row {
   std::vector<std::optional<std::string>> columns;
 
-  std::string text(std::size_t column) const;  // "" for NULL
+  std::string text(std::size_t column) const;      // "" for NULL
   std::int64_t integer(std::size_t column) const;  // 0 for NULL
   bool null(std::size_t column) const { return !columns.at(column).has_value(); }
 };

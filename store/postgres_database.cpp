@@ -44,7 +44,8 @@ class PostgresDatabase final : public Database {
       throw StoreError("cannot open the store " + shownUrl(uri) + ": " + trimmed(why));
     }
     // Notices (a table that already exists, ...) are not for the person at the terminal.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
   }
   ~PostgresDatabase() override { PQfinish(connection_); }
 

@@ -153,8 +153,9 @@ void migrate(Database& db) {
   db.transaction([&] {
     if (db.engine() == Engine::Postgres) db.query(std::string(kSerialisePostgres));
     const bool sqlite = db.engine() == Engine::Sqlite;
-    if (db.query(std::string(sqlite ? kHasVersionsSqlite : kHasVersionsPostgres)).at(0).integer(0) ==
-        0)
+    if (db.query(std::string(sqlite ? kHasVersionsSqlite : kHasVersionsPostgres))
+            .at(0)
+            .integer(0) == 0)
       db.script("CREATE TABLE schema_version (version BIGINT NOT NULL)");
     const int stored = storedVersion(db);
     if (stored > schemaVersion())

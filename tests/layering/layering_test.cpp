@@ -64,11 +64,11 @@ const std::vector<Layer> kLayers = {
      {"store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/",
       "hart/", kIdentity, "host/", "platform/"}},
     {"ui",
-     {"plant/", "store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/",
-      "host/", "platform/"}},
+     {"plant/", "store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/",
+      "transport/", "hart/", "host/", "platform/"}},
     {"cli",
-     {kPageEntry, "plant/", "store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/",
-      "hart/", "simulator/", kIdentity, "host/", "platform/"}},
+     {kPageEntry, "plant/", "store/", "app/", "configuration/", "connection/", "refhost/",
+      "hostcomm/", "transport/", "hart/", "simulator/", kIdentity, "host/", "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();

@@ -121,8 +121,8 @@ TEST(PlantCli, ADeviceThatStopsAnsweringRaisesAnAlertAndShowsSilent) {
   const int port = device->port();
   ASSERT_EQ(ddhost({"plant", "add", hartIp(port), "--store", store}).code, 0);
   device.reset();
-  const Result silent = ddhost({"plant", "poll", "--interval", "0.2", "--rounds", "1",
-                                "--timeout", "0.2", "--retries", "0", "--store", store});
+  const Result silent = ddhost({"plant", "poll", "--interval", "0.2", "--rounds", "1", "--timeout",
+                                "0.2", "--retries", "0", "--store", store});
   EXPECT_NE(silent.out.find(std::string("raised: ") + plant::kNotAnswering), std::string::npos)
       << silent.out << silent.err;
   const std::unique_ptr<store::Database> db = store::openStore(store);
@@ -140,8 +140,8 @@ TEST(PlantCli, AConfigurationChangedElsewhereRaisesAnAlertAndAChangeOfOursDoesNo
   ASSERT_NE(device.port(), 0);
   const std::string url = hartIp(device.port());
   ASSERT_EQ(ddhost({"plant", "add", url, "--store", store}).code, 0);
-  const std::vector<std::string> poll = {"plant",    "poll",    "--rounds", "1",
-                                         "--interval", "0.1", "--store",  store};
+  const std::vector<std::string> poll = {"plant",      "poll", "--rounds", "1",
+                                         "--interval", "0.1",  "--store",  store};
   const std::string elsewhere = std::string("raised: ") + plant::kChangedElsewhere;
   struct Step {
     std::vector<std::string> change;  // what changes the device before the poll
@@ -177,8 +177,8 @@ TEST(PlantCli, AConfigurationChangedElsewhereRaisesAnAlertAndAChangeOfOursDoesNo
   std::vector<std::string> reasons;
   for (const store::Row& row : db->query("SELECT reason FROM configurations ORDER BY at"))
     reasons.push_back(row.text(0));
-  EXPECT_EQ(reasons, (std::vector<std::string>{"daily", "configuration changed",
-                                               "configuration changed"}));
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"daily", "configuration changed", "configuration changed"}));
 }
 
 // What a poller tells its observers, kept.
@@ -197,10 +197,9 @@ TEST(PlantPoller, ObserversHearEachReadingAndEachAlertAsTheBusCarriesThem) {
   ddhost_test::Served device(faults(dir, R"({"status": {"bits": 128, "replies": 12}})"));
   ASSERT_NE(device.port(), 0);
   const std::unique_ptr<store::Database> db = store::openStore(dir.path() + "/plant.sqlite");
-  ASSERT_EQ(ddhost({"plant", "add", hartIp(device.port()), "--store",
-                    dir.path() + "/plant.sqlite"})
-                .code,
-            0);
+  ASSERT_EQ(
+      ddhost({"plant", "add", hartIp(device.port()), "--store", dir.path() + "/plant.sqlite"}).code,
+      0);
   plant::PollOptions options;
   options.interval = 0.2;
   options.name = "observed";
@@ -268,8 +267,9 @@ TEST(PlantCli, TwoPollersShareOneStoreEachDeviceOnceAnIntervalAndOneTakesOverWhe
       0);
   const std::unique_ptr<store::Database> db = store::openStore(store);
   constexpr std::int64_t kIntervalMs = 2000;
-  const std::vector<std::string> poll = {"plant", "poll", "--interval", "2", "--store", store,
-                                         "--module", ddhost_test::kModule, "--name"};
+  const std::vector<std::string> poll = {"plant",   "poll", "--interval", "2",
+                                         "--store", store,  "--module",   ddhost_test::kModule,
+                                         "--name"};
   const auto poller = [&](const std::string& name) {
     std::vector<std::string> args = poll;
     args.push_back(name);
@@ -302,8 +302,8 @@ TEST(PlantCli, TwoPollersShareOneStoreEachDeviceOnceAnIntervalAndOneTakesOverWhe
     const auto taken = std::find_if(polls.begin(), polls.end(),
                                     [](const auto& poll) { return poll.second == "second"; });
     ASSERT_NE(taken, polls.end());
-    EXPECT_TRUE(std::all_of(polls.begin(), taken,
-                            [](const auto& poll) { return poll.second == "first"; }));
+    EXPECT_TRUE(
+        std::all_of(polls.begin(), taken, [](const auto& poll) { return poll.second == "first"; }));
     // Not before the first's lease (three intervals) ran out.
     EXPECT_GE(taken->first - std::prev(taken)->first, 3 * kIntervalMs);
   }
@@ -322,8 +322,8 @@ TEST(PlantCli, AWriteAndADownloadAppearInTheTrailWithOldAndNewValues) {
   const std::string url = hartIp(device.port());
   ASSERT_EQ(ddhost({"plant", "add", url, "--store", store}).code, 0);
   ASSERT_EQ(ddhost({"config", "save", "--device", url, "-o", saved}).code, 0);
-  const Result write = ddhost(
-      {"write", "manu_temperature_offset", "0.5", "--device", url, "--store", store});
+  const Result write =
+      ddhost({"write", "manu_temperature_offset", "0.5", "--device", url, "--store", store});
   ASSERT_EQ(write.code, 0) << write.err;
   const Result download =
       ddhost({"config", "download", saved, "--device", url, "--yes", "--store", store});
@@ -381,10 +381,9 @@ TEST(PlantCli, AWriteAndADownloadAppearInTheTrailWithOldAndNewValues) {
 TEST(PlantCli, AChangeToTheSimulatedTransmitterInProcessIsNoPlantsChange) {
   plant_test::TempDir dir;
   const std::string store = dir.path() + "/plant.sqlite";
-  ASSERT_EQ(ddhost({"write", "manu_temperature_offset", "0.5", "--device", "sim", "--store",
-                    store})
-                .code,
-            0);
+  ASSERT_EQ(
+      ddhost({"write", "manu_temperature_offset", "0.5", "--device", "sim", "--store", store}).code,
+      0);
   EXPECT_FALSE(std::filesystem::exists(store));
 }
 

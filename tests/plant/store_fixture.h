@@ -56,8 +56,8 @@ inline std::string freshStore(Kind kind, const TempDir& dir) {
   return server.uri(name);
 }
 
-#define PLANT_STORE_OR_SKIP(url, kind, dir)                                                  \
-  const std::string url = plant_test::freshStore(kind, dir);                                 \
+#define PLANT_STORE_OR_SKIP(url, kind, dir)                  \
+  const std::string url = plant_test::freshStore(kind, dir); \
   if (url.empty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << plant_test::cluster().problem()
 
 }  // namespace plant_test

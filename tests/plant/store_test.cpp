@@ -143,10 +143,8 @@ TEST_P(Engines, AlertsAreRaisedOnceAndClearedWhenTheirConditionGoes) {
     std::vector<std::string> cleared;
   };
   const std::vector<Step> steps = {
-      {{"malfunction"}, {"malfunction"}, {}},
-      {{"malfunction", "saturated"}, {"saturated"}, {}},
-      {{"saturated"}, {}, {"malfunction"}},
-      {{}, {}, {"saturated"}},
+      {{"malfunction"}, {"malfunction"}, {}}, {{"malfunction", "saturated"}, {"saturated"}, {}},
+      {{"saturated"}, {}, {"malfunction"}},   {{}, {}, {"saturated"}},
       {{"malfunction"}, {"malfunction"}, {}},
   };
   std::int64_t at = 100;

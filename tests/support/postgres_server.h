@@ -57,11 +57,10 @@ class PostgresServer {
     chmod(dir_.c_str(), 0700);
     const std::string data = dir_ + "/data";
     std::vector<std::string> initdb = prefix;
-    for (const std::string& arg : {bin + "/initdb", std::string("-D"), data,
-                                   std::string("-A"), std::string("trust"), std::string("-U"),
-                                   std::string("postgres"), std::string("--no-sync"),
-                                   std::string("-E"), std::string("UTF8"),
-                                   std::string("--locale=C")})
+    for (const std::string& arg :
+         {bin + "/initdb", std::string("-D"), data, std::string("-A"), std::string("trust"),
+          std::string("-U"), std::string("postgres"), std::string("--no-sync"), std::string("-E"),
+          std::string("UTF8"), std::string("--locale=C")})
       initdb.push_back(arg);
     ChildProcess made(initdb, quiet());
     if (made.exitCode(std::chrono::seconds(120)).value_or(-1) != 0) {
@@ -70,9 +69,9 @@ class PostgresServer {
     }
     std::vector<std::string> serve = prefix;
     for (const std::string& arg :
-         {bin + "/postgres", std::string("-D"), data, std::string("-k"), dir_,
-          std::string("-h"), std::string(""), std::string("-c"), std::string("fsync=off"),
-          std::string("-c"), std::string("max_connections=50")})
+         {bin + "/postgres", std::string("-D"), data, std::string("-k"), dir_, std::string("-h"),
+          std::string(""), std::string("-c"), std::string("fsync=off"), std::string("-c"),
+          std::string("max_connections=50")})
       serve.push_back(arg);
     server_.emplace(serve, quiet());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -111,8 +110,7 @@ class PostgresServer {
     std::string newest;
     int version = 0;
     std::error_code ignored;
-    for (const auto& entry :
-         std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
       const std::string name = entry.path().filename().string();
       const int number = std::atoi(name.c_str());
       if (number > version && std::filesystem::exists(entry.path() / "bin" / "postgres")) {
