@@ -81,16 +81,15 @@ void addStoreOption(CLI::App& command, std::string& url) {
                          kDefaultStoreText);
 }
 
-void addStoreJournal(CLI::App& command, DeviceArgs& args) {
+void addStoreJournal(CLI::App& command, DeviceArgs& args, std::string& url) {
   std::string program = command.get_name();
   for (const CLI::App* parent = command.get_parent(); parent; parent = parent->get_parent())
     program = parent->get_name() + " " + program;
-  auto journal = std::make_shared<plant::StoreJournal>(program);
-  command.add_option("--store", journal->url(),
+  command.add_option("--store", url,
                      "The store whose audit trail records every change made to the device: "
                      "postgresql://... or an SQLite file " +
                          std::string(kDefaultStoreText));
-  args.journal = std::move(journal);
+  args.journal = std::make_shared<plant::StoreJournal>(program, &url);
 }
 
 void addModuleOption(CLI::App& command, std::string& module) {

@@ -56,9 +56,9 @@ void addLinkOptions(CLI::App& command, DeviceArgs& args);
 // A serial line's --baud and, for a party that sends (`keyed`), --rts.
 void addLineOptions(CLI::App& command, DeviceArgs& args, bool keyed);
 
-// --store, for the commands that change a device: every change is recorded in the audit trail
-// of that store (the default store without it).
-void addStoreJournal(CLI::App& command, DeviceArgs& args);
+// --store into `url`, for the commands that change a device: every change is recorded in the
+// audit trail of that store (the default store while `url` is empty). `url` must outlive the run.
+void addStoreJournal(CLI::App& command, DeviceArgs& args, std::string& url);
 // --store for the plant's own commands; `url` empty: the default store.
 void addStoreOption(CLI::App& command, std::string& url);
 

@@ -45,7 +45,7 @@ class UiCommand : public Command {
                      "Dynamic Parameter Refresh setting)")
         ->check(CLI::Range(0.05, 3600.0));
     addDeviceOptions(*command, device_, false);
-    addStoreJournal(*command, device_);
+    addStoreJournal(*command, device_, store_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
@@ -58,6 +58,7 @@ class UiCommand : public Command {
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   DeviceArgs device_;
+  std::string store_;  // --store: the plant store (the default one when empty)
   ui::PageOptions ui_;
 };
 

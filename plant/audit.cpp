@@ -103,7 +103,8 @@ nlohmann::json auditJson(const AuditEntry& entry) {
           {"accepted", change.accepted}};
 }
 
-StoreJournal::StoreJournal(std::string program) : program_(std::move(program)) {}
+StoreJournal::StoreJournal(std::string program, const std::string* url)
+    : url_(url), program_(std::move(program)) {}
 
 StoreJournal::StoreJournal(store::Database& db, std::string program)
     : db_(&db), program_(std::move(program)) {}
@@ -111,7 +112,7 @@ StoreJournal::StoreJournal(store::Database& db, std::string program)
 void StoreJournal::record(const ddhost::DeviceChange& change) {
   try {
     if (!db_) {
-      owned_ = store::openStore(url_);
+      owned_ = store::openStore(url_ ? *url_ : std::string());
       db_ = owned_.get();
     }
     AuditEntry entry{nowMs(), currentUser(), currentMachine(), program_, change};

@@ -37,18 +37,17 @@ std::int64_t changesSince(store::Database& db, std::int64_t deviceId, std::int64
 
 nlohmann::json auditJson(const AuditEntry& entry);
 
-// The journal of a command: each change appended to the store url() names (the default store
+// The journal of a command: each change appended to the store `*url` names (the default store
 // when empty), opened at the first change so that commands that change nothing touch no
-// store; url() may be set (by an option) until then.
+// store; `*url` (an option's value) is read then.
 class StoreJournal final : public ddhost::ChangeJournal {
  public:
-  explicit StoreJournal(std::string program);
+  StoreJournal(std::string program, const std::string* url);
   StoreJournal(store::Database& db, std::string program);
   void record(const ddhost::DeviceChange& change) override;
-  std::string& url() { return url_; }
 
  private:
-  std::string url_;
+  const std::string* url_ = nullptr;
   std::unique_ptr<store::Database> owned_;
   store::Database* db_ = nullptr;
   std::string program_;
