@@ -84,8 +84,9 @@ if(TARGET configuration AND TARGET configuration_tests)
   target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_cli)
 endif()
 
+# The plant tests talk to the page as a browser does, through the same HTTP library.
 if(TARGET ddhost_cli AND TARGET plant_tests)
-  target_link_libraries(plant_tests PRIVATE ddhost_cli)
+  target_link_libraries(plant_tests PRIVATE ddhost_cli PkgConfig::HTTPLIB)
 endif()
 
 if(TARGET ddhost_cli AND TARGET ui_tests)

@@ -2,6 +2,7 @@
 // SQLite in a temporary directory or on a throw-away PostgreSQL cluster.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -172,6 +173,13 @@ TEST(PlantCli, AConfigurationChangedElsewhereRaisesAnAlertAndAChangeOfOursDoesNo
       EXPECT_NE(polled.out.find(steps[i].said), std::string::npos) << polled.out;
     }
   }
+  // The reset, a method run, is in the trail as the command it sent.
+  const Json trail = Json::parse(ddhost({"plant", "audit", "--json", "--store", store}).out);
+  ASSERT_EQ(trail.at("changes").size(), 2u) << trail.dump(1);
+  EXPECT_EQ(trail["changes"][0].at("program"), "ddhost run");
+  EXPECT_EQ(trail["changes"][0].at("variable"), "reset_configuration_change_flag");
+  EXPECT_EQ(trail["changes"][1].at("program"), "ddhost write");
+
   // The whole configuration: once a day (the first poll), and at each appearance of the flag.
   const std::unique_ptr<store::Database> db = store::openStore(store);
   std::vector<std::string> reasons;
@@ -376,6 +384,39 @@ TEST(PlantCli, AWriteAndADownloadAppearInTheTrailWithOldAndNewValues) {
   ASSERT_TRUE(shown.at("lastChange").is_object());
   EXPECT_EQ(shown["lastChange"].at("variable"), "manu_temperature_offset");
   EXPECT_EQ(shown["lastChange"].at("new"), "0.0 degC");
+}
+
+TEST(PlantCli, AnEditOnThePageIsInTheTrail) {
+  plant_test::TempDir dir;
+  const std::string store = dir.path() + "/plant.sqlite";
+  ddhost_test::Served device;
+  ASSERT_NE(device.port(), 0);
+  ddhost_test::DdhostProcess page({"ui", "--device", hartIp(device.port()), "--port", "0",
+                                   "--store", store, "--module", ddhost_test::kModule});
+  int port = 0;
+  for (int lines = 0; lines < 20 && port == 0; ++lines) {
+    const std::optional<std::string> line = page.readLine(120s);
+    if (!line) break;
+    std::smatch found;
+    if (std::regex_search(*line, found, std::regex(R"(open http://127\.0\.0\.1:(\d+)/)")))
+      port = std::stoi(found[1]);
+  }
+  ASSERT_NE(port, 0) << "the page did not say where it is";
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(60, 0);
+  const httplib::Result written = client.Post(
+      "/api/write", R"({"name": "manu_temperature_offset", "value": "0.5"})", "application/json");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->status, 200) << written->body;
+  page.stop();
+
+  const Json trail = Json::parse(ddhost({"plant", "audit", "--json", "--store", store}).out);
+  ASSERT_EQ(trail.at("changes").size(), 1u) << trail.dump(1);
+  const Json& change = trail["changes"][0];
+  EXPECT_EQ(change.at("program"), "ddhost ui");
+  EXPECT_EQ(change.at("variable"), "manu_temperature_offset");
+  EXPECT_EQ(change.at("old"), "0.0 degC");
+  EXPECT_EQ(change.at("new"), "0.5 degC");
 }
 
 TEST(PlantCli, AChangeToTheSimulatedTransmitterInProcessIsNoPlantsChange) {
