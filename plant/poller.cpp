@@ -49,18 +49,30 @@ std::int64_t Poller::leaseMs() const {
   return std::max(kLeastLeaseMs, ms(options_.interval * kLeaseIntervals));
 }
 
-Poller::Lease Poller::claim(const PlantDevice& device) {
+Poller::Lease Poller::claim(const PlantDevice& device, Share share) {
   Lease lease;
   db_.transaction([&] {
-    db_.query(
-        "INSERT INTO leases (device, holder, expires) VALUES (?, ?, {now} + ?) "
-        "ON CONFLICT (device) DO UPDATE SET holder = excluded.holder, expires = excluded.expires "
-        "WHERE leases.holder = excluded.holder OR leases.expires < {now}",
-        {device.id, options_.name, leaseMs()});
+    if (share == Share::Release) {
+      db_.query("UPDATE leases SET expires = 0 WHERE device = ? AND holder = ?",
+                {device.id, options_.name});
+      return;
+    }
+    if (share == Share::Take)
+      db_.query(
+          "INSERT INTO leases (device, holder, expires) VALUES (?, ?, {now} + ?) "
+          "ON CONFLICT (device) DO UPDATE SET holder = excluded.holder, "
+          "expires = excluded.expires "
+          "WHERE leases.holder = excluded.holder OR leases.expires < {now}",
+          {device.id, options_.name, leaseMs()});
+    else
+      db_.query("UPDATE leases SET expires = {now} + ? WHERE device = ? AND holder = ?",
+                {leaseMs(), device.id, options_.name});
     const store::Rows rows = db_.query(
-        "SELECT holder, due, config_due, looked, {now} FROM leases WHERE device = ?", {device.id});
+        "SELECT holder, due, config_due, looked, {now}, expires FROM leases WHERE device = ?",
+        {device.id});
     if (rows.empty() || rows.front().text(0) != options_.name) return;
     const store::Row& row = rows.front();
+    if (row.integer(5) <= row.integer(4)) return;  // expired, and not taken again
     lease.held = true;
     lease.due = row.integer(1);
     lease.configurationDue = row.integer(2);
@@ -74,10 +86,37 @@ Poller::Lease Poller::claim(const PlantDevice& device) {
 int Poller::round(const std::function<bool()>& stop) {
   int looked = 0;
   std::set<std::int64_t> listed;
-  for (const PlantDevice& device : listDevices(db_)) {
+  const std::vector<PlantDevice> devices = listDevices(db_);
+  // The pollers share the devices evenly: this one takes devices while it holds fewer than its
+  // share and gives back those above it, which the others then take.
+  // Every poller says it is there each round, so that one holding nothing yet counts too.
+  std::int64_t others = 0;
+  db_.transaction([&] {
+    db_.query(
+        "INSERT INTO pollers (name, expires) VALUES (?, {now} + ?) "
+        "ON CONFLICT (name) DO UPDATE SET expires = excluded.expires",
+        {options_.name, leaseMs()});
+    others = db_.query("SELECT COUNT(*) FROM pollers WHERE expires > {now} AND name <> ?",
+                       {options_.name})
+                 .at(0)
+                 .integer(0);
+  });
+  const std::int64_t fairShare =
+      (static_cast<std::int64_t>(devices.size()) + others) / (others + 1);
+  std::int64_t mine =
+      db_.query("SELECT COUNT(*) FROM leases WHERE holder = ? AND expires > {now}", {options_.name})
+          .at(0)
+          .integer(0);
+  for (const PlantDevice& device : devices) {
     if (stop && stop()) break;
     listed.insert(device.id);
-    const Lease lease = claim(device);
+    const bool holding = held_.contains(device.id);
+    Share share = holding ? Share::Keep : Share::Take;
+    if (holding && mine > fairShare) share = Share::Release;
+    if (!holding && mine >= fairShare) share = Share::Keep;
+    const Lease lease = claim(device, share);
+    if (lease.held && !holding) ++mine;
+    if (!lease.held && holding) --mine;
     if (!lease.held) {
       held_.erase(device.id);
       flagSeen_.erase(device.id);
@@ -196,8 +235,10 @@ void Poller::run(const std::function<bool()>& stop, int rounds) {
 
 void Poller::release() {
   try {
-    db_.transaction(
-        [&] { db_.query("UPDATE leases SET expires = 0 WHERE holder = ?", {options_.name}); });
+    db_.transaction([&] {
+      db_.query("UPDATE leases SET expires = 0 WHERE holder = ?", {options_.name});
+      db_.query("UPDATE pollers SET expires = 0 WHERE name = ?", {options_.name});
+    });
   } catch (const store::StoreError& e) {
     err_ << "ddhost: " << e.what() << "\n";
   }

@@ -53,8 +53,9 @@ struct PollOptions {
 
 // A poller of the plant's devices. Each device is polled by one poller at a time: the one
 // holding its lease, a row in the store that it renews every round and that expires after
-// leaseSeconds() unrenewed, when another poller takes the device over. When a device is next
-// due is kept with its lease, so a device taken over keeps its pace.
+// leaseMs() unrenewed, when another poller takes the device over. The pollers of one store share
+// the devices evenly. When a device is next due is kept with its lease, so a device taken over
+// keeps its pace.
 class Poller {
  public:
   Poller(store::Database& db, PollOptions options, std::ostream& err,
@@ -81,7 +82,10 @@ class Poller {
     std::int64_t configurationDue = 0;
     std::int64_t looked = 0;
   };
-  Lease claim(const PlantDevice& device);
+  // What a round does with a device's lease: take it when free (or renew it), renew it only,
+  // or give it back.
+  enum class Share { Take, Keep, Release };
+  Lease claim(const PlantDevice& device, Share share);
   // Every lease this poller holds renewed, so that a long round (whole configurations over a
   // slow line) does not let them expire under it.
   void renew();

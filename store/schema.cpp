@@ -66,6 +66,9 @@ CREATE TABLE leases (
   due BIGINT NOT NULL DEFAULT 0,
   config_due BIGINT NOT NULL DEFAULT 0,
   looked BIGINT NOT NULL DEFAULT 0);
+CREATE TABLE pollers (
+  name TEXT PRIMARY KEY,
+  expires BIGINT NOT NULL);
 CREATE TABLE audit (
   id {id},
   at BIGINT NOT NULL,
@@ -113,7 +116,7 @@ BEGIN
   END IF;
   IF EXISTS (SELECT FROM pg_roles WHERE rolname = 'ddhost_tools') THEN
     GRANT SELECT, INSERT, UPDATE, DELETE
-      ON devices, readings, polls, alerts, configurations, leases TO ddhost_tools;
+      ON devices, readings, polls, alerts, configurations, leases, pollers TO ddhost_tools;
     GRANT SELECT, INSERT ON audit TO ddhost_tools;
     GRANT SELECT ON schema_version TO ddhost_tools;
     GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO ddhost_tools;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -289,17 +290,19 @@ TEST(PlantCli, TwoPollersShareOneStoreEachDeviceOnceAnIntervalAndOneTakesOverWhe
   std::unique_ptr<ddhost_test::DdhostProcess> second = poller("second");
   std::this_thread::sleep_for(std::chrono::milliseconds(3 * kIntervalMs));
 
-  // Both running: every device in the first's hands, polled once in each interval since its
-  // first poll (a late poll does not move the ones after it).
+  // Both running, the devices shared between them: each polled once in each interval since its
+  // first poll, whoever polls it (a device handed over keeps its pace).
+  std::set<std::string> pollers;
   for (const auto& [device, polls] : pollsOf(*db)) {
     SCOPED_TRACE("device " + std::to_string(device));
     ASSERT_GE(polls.size(), 3u);
     for (std::size_t i = 0; i < polls.size(); ++i) {
-      EXPECT_EQ(polls[i].second, "first");
+      pollers.insert(polls[i].second);
       EXPECT_EQ((polls[i].first - polls[0].first) / kIntervalMs, static_cast<std::int64_t>(i))
           << "poll " << i << " is not in its own interval";
     }
   }
+  EXPECT_EQ(pollers, (std::set<std::string>{"first", "second"}));
 
   // The first dies without a word; its leases expire and the second takes its devices.
   const std::int64_t died = plant::nowMs();
@@ -307,13 +310,16 @@ TEST(PlantCli, TwoPollersShareOneStoreEachDeviceOnceAnIntervalAndOneTakesOverWhe
   ASSERT_TRUE(waitForPolls(*db, 3, "second", died, 60s));
   for (const auto& [device, polls] : pollsOf(*db)) {
     SCOPED_TRACE("device " + std::to_string(device));
-    const auto taken = std::find_if(polls.begin(), polls.end(),
-                                    [](const auto& poll) { return poll.second == "second"; });
-    ASSERT_NE(taken, polls.end());
-    EXPECT_TRUE(
-        std::all_of(polls.begin(), taken, [](const auto& poll) { return poll.second == "first"; }));
-    // Not before the first's lease (three intervals) ran out.
-    EXPECT_GE(taken->first - std::prev(taken)->first, 3 * kIntervalMs);
+    // The first's last poll of a device it held, and the second's first after that: not before
+    // the first's lease (three intervals) ran out.
+    const auto last = std::find_if(polls.rbegin(), polls.rend(),
+                                   [](const auto& poll) { return poll.second == "first"; });
+    if (last == polls.rend() || last == polls.rbegin()) continue;
+    const auto taken = std::prev(last);
+    EXPECT_EQ(taken->second, "second");
+    if (taken->first > died) {
+      EXPECT_GE(taken->first - last->first, 3 * kIntervalMs);
+    }
   }
 
   // SIGTERM stops the second cleanly: its leases are given up.
