@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/value_text.h"
+#include "refhost/recorder.h"
 
 namespace ddhost {
 namespace {
@@ -62,6 +63,8 @@ void journalChanges(connection::ConnectedDevice& device, refhost::Session& sessi
                     const std::string& url, int address, std::shared_ptr<ChangeJournal> journal) {
   device.setOnCommitted([&device, &session, url, address,
                          journal = std::move(journal)](const connection::Committed& committed) {
+    // Host-side lookups for the record, not the driver's work: kept out of a trace.
+    refhost::CallRecorder::Pause pause;
     DeviceChange base;
     base.url = url;
     base.address = address;

@@ -28,6 +28,13 @@ class PlantHistoryCommand : public Command {
     const std::unique_ptr<store::Database> db = store::openStore(store_);
     const std::optional<plant::PlantDevice> device = plant::findDevice(*db, device_);
     if (!device) throw UsageError("no device of the inventory has the tag or device id " + device_);
+    // A tag is a person's name for a device, and two lines may both have a LOOP-01.
+    std::string same;
+    for (const plant::PlantDevice& other : plant::listDevices(*db))
+      if (other.tag == device_) same += (same.empty() ? "" : ", ") + std::to_string(other.deviceId);
+    if (same.find(',') != std::string::npos)
+      throw UsageError("several devices have the tag " + device_ + " (device ids " + same +
+                       "); give the device id");
     const std::vector<plant::ReadingSet> readings = plant::readingHistory(*db, device->id, last_);
     const std::vector<plant::Alert> alerts = plant::alertHistory(*db, device->id);
     if (json_) {
