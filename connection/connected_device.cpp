@@ -204,6 +204,7 @@ void ConnectedDevice::forgetDeviceValues() {
   for (const char* name : {kBurstModeVariable, kBurstCommandVariable})
     host_.session().setValue(name, Variant());
   fresh_.clear();
+  told_.clear();
 }
 
 void ConnectedDevice::settle(const std::function<std::vector<std::string>()>& needed,
