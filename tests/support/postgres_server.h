@@ -52,7 +52,9 @@ class PostgresServer {
         return;
       }
       prefix = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->pw_uid),
-                "--regid=" + std::to_string(user->pw_gid), "--clear-groups", "--"};
+                "--regid=" + std::to_string(user->pw_gid), "--clear-groups",
+                // The change of user clears the kill on the test's death; set it again.
+                "--pdeathsig=KILL", "--"};
     }
     chmod(dir_.c_str(), 0700);
     const std::string data = dir_ + "/data";
