@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "store/database.h"
@@ -20,6 +21,11 @@ enum class Kind { Sqlite, Postgres };
 
 inline std::string kindName(const testing::TestParamInfo<Kind>& info) {
   return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// The engine's name where GoogleTest shows a parameter.
+inline void PrintTo(Kind kind, std::ostream* out) {
+  *out << (kind == Kind::Sqlite ? "SQLite" : "PostgreSQL");
 }
 
 // The cluster, started by the first test that needs it and stopped when the program ends.
