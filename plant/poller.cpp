@@ -88,8 +88,8 @@ int Poller::round(const std::function<bool()>& stop) {
   std::set<std::int64_t> listed;
   const std::vector<PlantDevice> devices = listDevices(db_);
   // The pollers share the devices evenly: this one takes devices while it holds fewer than its
-  // share and gives back those above it, which the others then take.
-  // Every poller says it is there each round, so that one holding nothing yet counts too.
+  // share and gives back those above it, which the others then take. Each poller says it is
+  // there every round, so that one holding nothing yet counts too.
   std::int64_t others = 0;
   db_.transaction([&] {
     db_.query(
