@@ -72,7 +72,16 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
     simulated.values = deviceValues(session, values, args.force, err).entries();
   simulated.options.unlockCode = platform::deviceUnlockCode();
   link_ = openLink(args, simulated, err);
+  connect(session, args, err);
+}
 
+LiveDevice::LiveDevice(DeviceSession& session, std::shared_ptr<connection::DeviceLink> link,
+                       const DeviceArgs& args, std::ostream& err)
+    : host_(session.session()), link_(std::move(link)) {
+  connect(session, args, err);
+}
+
+void LiveDevice::connect(DeviceSession& session, const DeviceArgs& args, std::ostream& err) {
   connection::ConnectOptions options;
   options.pollingAddress = static_cast<std::uint8_t>(args.address);
   options.force = args.force;
@@ -84,6 +93,9 @@ LiveDevice::LiveDevice(DeviceSession& session, const DeviceArgs& args, const Cho
   device_->identify(connection::driverIdentity(session.information()));
   for (const std::string& warning : device_->warnings())
     err << "ddhost: warning: " << warning << "\n";
+  // The transmitter simulated in this process is no plant's device: its changes go nowhere.
+  if (args.journal && link_->url().kind != connection::DeviceUrl::Kind::Simulated)
+    journalChanges(*device_, session.session(), link_->url().text(), args.address, args.journal);
 }
 
 LiveDevice::~LiveDevice() {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/change_journal.h"
 #include "app/device_session.h"
 #include "connection/connected_device.h"
 #include "connection/device_link.h"
@@ -27,6 +28,9 @@ struct DeviceArgs {
   unsigned baud = hart::timing::kDefaultBaud;
   std::string rts = "none";
   bool secondary = false;
+  // Where the changes made through this device are recorded; none: nowhere (and never for the
+  // transmitter simulated in this process).
+  std::shared_ptr<ChangeJournal> journal;
 
   bool given() const { return !url.empty(); }
   // The device URL; UsageError when it is malformed.
@@ -57,6 +61,10 @@ class LiveDevice {
   // `err`. For "sim", the simulated transmitter holds `values`.
   LiveDevice(DeviceSession& session, const DeviceArgs& args, const ChosenValues& values,
              std::ostream& err);
+  // The device at args.address on a link that others share (the devices of one line or
+  // gateway, one after the other); args.url is not used.
+  LiveDevice(DeviceSession& session, std::shared_ptr<connection::DeviceLink> link,
+             const DeviceArgs& args, std::ostream& err);
   ~LiveDevice();
 
   connection::ConnectedDevice& device() { return *device_; }
@@ -65,8 +73,10 @@ class LiveDevice {
   connection::DeviceLink& link() { return *link_; }
 
  private:
+  void connect(DeviceSession& session, const DeviceArgs& args, std::ostream& err);
+
   hostcomm::SessionHost host_;
-  std::unique_ptr<connection::DeviceLink> link_;
+  std::shared_ptr<connection::DeviceLink> link_;
   std::unique_ptr<connection::ConnectedDevice> device_;
 };
 

@@ -2,14 +2,21 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 #include <vector>
 
 #include "app/errors.h"
 #include "cli/command.h"
+#include "plant/audit.h"
 
 namespace ddhost {
 namespace {
+
+constexpr int kLastPollingAddress = 63;
+
+constexpr const char* kDefaultStoreText =
+    "(default: plant.sqlite in $XDG_DATA_HOME/ddhost, else in ~/.local/share/ddhost)";
 
 std::string executablePath(const char* argv0) {
   std::error_code error;
@@ -39,6 +46,18 @@ int checkOutput(std::ostream& out, std::ostream& err, int code) {
 
 }  // namespace
 
+std::pair<int, int> addressRange(const std::string& text) {
+  static const std::regex kRange(R"((\d{1,2})(?:-(\d{1,2}))?)");
+  std::smatch match;
+  if (std::regex_match(text, match, kRange)) {
+    const int first = std::stoi(match[1]);
+    const int last = match[2].matched ? std::stoi(match[2]) : first;
+    if (first <= last && last <= kLastPollingAddress) return {first, last};
+  }
+  throw UsageError("--addresses takes polling addresses FIRST-LAST (or one) within 0-" +
+                   std::to_string(kLastPollingAddress) + ", not \"" + text + "\"");
+}
+
 ModuleOptions GlobalOptions::moduleOptions() const {
   ModuleOptions options;
   if (!module.empty()) options.module = module;
@@ -53,6 +72,24 @@ ValueOptions ValueArgs::options() const {
   if (!file.empty()) options.valuesFile = file;
   options.noDefaults = noDefaults;
   return options;
+}
+
+void addStoreOption(CLI::App& command, std::string& url) {
+  command.add_option("--store", url,
+                     std::string("The plant store: postgresql://... (a PostgreSQL database), or "
+                                 "an SQLite file ") +
+                         kDefaultStoreText);
+}
+
+void addStoreJournal(CLI::App& command, DeviceArgs& args, std::string& url) {
+  std::string program = command.get_name();
+  for (const CLI::App* parent = command.get_parent(); parent; parent = parent->get_parent())
+    program = parent->get_name() + " " + program;
+  command.add_option("--store", url,
+                     "The store whose audit trail records every change made to the device: "
+                     "postgresql://... or an SQLite file " +
+                         std::string(kDefaultStoreText));
+  args.journal = std::make_shared<plant::StoreJournal>(program, &url);
 }
 
 void addModuleOption(CLI::App& command, std::string& module) {

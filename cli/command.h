@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/live_device.h"
 #include "cli/commands.h"
@@ -55,7 +56,16 @@ void addLinkOptions(CLI::App& command, DeviceArgs& args);
 // A serial line's --baud and, for a party that sends (`keyed`), --rts.
 void addLineOptions(CLI::App& command, DeviceArgs& args, bool keyed);
 
+// --store into `url`, for the commands that change a device: every change is recorded in the
+// audit trail of that store (the default store while `url` is empty). `url` must outlive the run.
+void addStoreJournal(CLI::App& command, DeviceArgs& args, std::string& url);
+// --store for the plant's own commands; `url` empty: the default store.
+void addStoreOption(CLI::App& command, std::string& url);
+
 void addModuleOption(CLI::App& command, std::string& module);
+
+// "0-15" or "4": the first and last polling address; UsageError outside 0-63.
+std::pair<int, int> addressRange(const std::string& text);
 void addValueOptions(CLI::App& command, ValueArgs& args);
 
 // The factories of every subcommand, declared from the list.

@@ -129,6 +129,7 @@ class ConfigDownloadCommand : public Command {
                       "After a complete download, run the description's method that clears the "
                       "configuration-changed flag");
     addDeviceOptions(*command, device_, true);
+    addStoreJournal(*command, device_, store_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
@@ -183,6 +184,7 @@ class ConfigDownloadCommand : public Command {
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   DeviceArgs device_;
+  std::string store_;  // --store: the plant store (the default one when empty)
   std::string file_;
   bool plan_ = false;
   bool yes_ = false;

@@ -13,16 +13,18 @@ extern "C" void onInterrupt(int) {
 
 }  // namespace
 
-InterruptScope::InterruptScope() {
+InterruptScope::InterruptScope(bool terminate) : terminate_(terminate) {
   flag = false;
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &saved_);
+  if (terminate_) sigaction(SIGTERM, &action, &savedTerminate_);
 }
 
 InterruptScope::~InterruptScope() {
   sigaction(SIGINT, &saved_, nullptr);
+  if (terminate_) sigaction(SIGTERM, &savedTerminate_, nullptr);
 }
 
 bool InterruptScope::interrupted() {

@@ -5,10 +5,11 @@
 namespace ddhost {
 
 // While it lives, Ctrl-C (SIGINT) ends the command's loop instead of the process: the loop asks
-// interrupted() between its steps. A signal handler can only set a flag.
+// interrupted() between its steps; with `terminate` SIGTERM does the same (a service stopped
+// by its supervisor). A signal handler can only set a flag.
 class InterruptScope {
  public:
-  InterruptScope();
+  explicit InterruptScope(bool terminate = false);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
@@ -17,6 +18,8 @@ class InterruptScope {
 
  private:
   struct sigaction saved_ {};
+  struct sigaction savedTerminate_ {};
+  bool terminate_;
 };
 
 }  // namespace ddhost

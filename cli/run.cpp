@@ -201,6 +201,7 @@ class RunCommand : public Command {
     command->add_option("--transcript", args_.transcript,
                         "Write the run (dialogue, commands, abort methods, changes) as JSON");
     addDeviceOptions(*command, device_, false);
+    addStoreJournal(*command, device_, store_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
@@ -217,6 +218,7 @@ class RunCommand : public Command {
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   DeviceArgs device_;
+  std::string store_;  // --store: the plant store (the default one when empty)
   RunArgs args_;
   bool list_ = false;
 };

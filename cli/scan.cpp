@@ -3,7 +3,6 @@
 #include "app/scan.h"
 
 #include <cstdio>
-#include <regex>
 
 #include "app/describe.h"
 #include "app/device_session.h"
@@ -15,25 +14,10 @@
 namespace ddhost {
 namespace {
 
-constexpr int kLastPollingAddress = 63;
-
 struct ScanArgs {
   std::string addresses = "0-15";
   bool json = false;
 };
-
-// "0-15" or "4": the first and last address.
-std::pair<int, int> addressRange(const std::string& text) {
-  static const std::regex kRange(R"((\d{1,2})(?:-(\d{1,2}))?)");
-  std::smatch match;
-  if (std::regex_match(text, match, kRange)) {
-    const int first = std::stoi(match[1]);
-    const int last = match[2].matched ? std::stoi(match[2]) : first;
-    if (first <= last && last <= kLastPollingAddress) return {first, last};
-  }
-  throw UsageError("--addresses takes polling addresses FIRST-LAST (or one) within 0-" +
-                   std::to_string(kLastPollingAddress) + ", not \"" + text + "\"");
-}
 
 std::string rangeText(int first, int last) {
   return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);

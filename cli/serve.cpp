@@ -204,7 +204,7 @@ class ServeCommand : public Command {
                      "line, or one HART-IP server in front of the loop")
         ->check(CLI::Range(std::size_t{1}, simulator::kMaxDrops));
     command->add_option("--faults", serve_.faults,
-                        "JSON faults: response_codes, busy, silent, corrupt, delay_ms");
+                        "JSON faults: response_codes, busy, silent, corrupt, delay_ms, status");
     command->add_option("--seed", serve_.seed, "Seed of the measured value's curve")
         ->capture_default_str();
     command->add_flag("--quiet", serve_.quiet, "No line per request");

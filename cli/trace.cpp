@@ -379,6 +379,7 @@ class TraceCommand : public Command {
     addModuleOption(*command, global.module);
     // ExecuteMethodBody only: the device the sends go to and the answers of the prompts.
     addDeviceOptions(*command, method_.device, false);
+    addStoreJournal(*command, method_.device, store_);
     command->add_option("--answers", method_.answers,
                         "ExecuteMethodBody: JSON list of answers to the method's prompts");
     command->add_option("--lang", method_.language, "ExecuteMethodBody: language of the texts")
@@ -397,6 +398,7 @@ class TraceCommand : public Command {
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   MethodTraceArgs method_;
+  std::string store_;  // --store: the plant store (the default one when empty)
   std::string operation_;
   std::string name_;
   bool json_ = false;

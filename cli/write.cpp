@@ -85,6 +85,7 @@ class WriteCommand : public Command {
                      "value, a text, or a date as YYYY-MM-DD")
         ->required();
     addDeviceOptions(*command, device_, true);
+    addStoreJournal(*command, device_, store_);
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
@@ -98,6 +99,7 @@ class WriteCommand : public Command {
   GlobalOptions* global_ = nullptr;
   ValueArgs values_;
   DeviceArgs device_;
+  std::string store_;  // --store: the plant store (the default one when empty)
   std::string name_;
   std::string value_;
 };

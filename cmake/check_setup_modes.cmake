@@ -1,9 +1,9 @@
 # scripts/run.sh installs only what building and running need; the packages only the tests use
 # (GoogleTest, Benchmark, the fuzzing toolchain, the browser, its driver, Selenium, the MQTT
-# broker) are the test command's. Run with -DSOURCE_DIR=<the source tree>.
+# broker, the PostgreSQL server) are the test command's. Run with -DSOURCE_DIR=<the source tree>.
 cmake_minimum_required(VERSION 3.20)
 set(test_only libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev chromium
-    chromium-driver python3-selenium mosquitto)
+    chromium-driver python3-selenium mosquitto postgresql)
 
 foreach(mode build test)
   execute_process(COMMAND ${SOURCE_DIR}/scripts/setup.sh --list ${mode}

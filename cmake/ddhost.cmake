@@ -16,8 +16,10 @@ target_link_libraries(ddhost_app PUBLIC refhost tarn_host tarn_wire connection c
                                         nlohmann_json::nlohmann_json)
 target_compile_definitions(ddhost_app PRIVATE TARN_VERSION="${PROJECT_VERSION}")
 
-# The browser page: its files compiled in; HTTP by the system's cpp-httplib.
 find_package(PkgConfig REQUIRED)
+include(${CMAKE_SOURCE_DIR}/cmake/plant.cmake)
+
+# The browser page: its files compiled in; HTTP by the system's cpp-httplib.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 file(GLOB UI_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/assets/*)
@@ -38,7 +40,7 @@ target_link_libraries(ddhost_ui PRIVATE PkgConfig::HTTPLIB)
 file(GLOB CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cli/*.cpp)
 list(FILTER CLI_SOURCES EXCLUDE REGEX "/cli/ddhost\\.cpp$")
 add_library(ddhost_cli STATIC ${CLI_SOURCES})
-target_link_libraries(ddhost_cli PUBLIC ddhost_app ddhost_ui CLI11::CLI11)
+target_link_libraries(ddhost_cli PUBLIC ddhost_app ddhost_ui plant bus CLI11::CLI11)
 target_compile_definitions(ddhost_cli PRIVATE TARN_VERSION="${PROJECT_VERSION}")
 
 add_executable(ddhost ${CMAKE_SOURCE_DIR}/cli/ddhost.cpp)

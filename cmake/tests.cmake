@@ -53,8 +53,11 @@ foreach(area_dir IN LISTS TEST_AREAS)
   else()
     set(fixture FIXTURES_REQUIRED TarnProcesses)
   endif()
+  # The default plant store (the audit trail of every change a test makes to a served device)
+  # goes to the build tree, not to the user's data directory.
   gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry" ${fixture})
+    PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry"
+               ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-data" ${fixture})
 endforeach()
 
 if(TARGET ddhost_cli AND TARGET ddhost_tests)
@@ -79,6 +82,11 @@ endif()
 
 if(TARGET configuration AND TARGET configuration_tests)
   target_link_libraries(configuration_tests PRIVATE configuration connection ddhost_cli)
+endif()
+
+# The plant tests talk to the page as a browser does, through the same HTTP library.
+if(TARGET ddhost_cli AND TARGET plant_tests)
+  target_link_libraries(plant_tests PRIVATE ddhost_cli PkgConfig::HTTPLIB)
 endif()
 
 if(TARGET ddhost_cli AND TARGET ui_tests)
@@ -112,7 +120,8 @@ if(TARGET ddhost AND Python3_Interpreter_FOUND)
   add_test(NAME Docs.EveryExampleRuns
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/docs/run_examples.py
                    --ddhost $<TARGET_FILE:ddhost> --root ${CMAKE_SOURCE_DIR})
-  set_tests_properties(Docs.EveryExampleRuns PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED TarnProcesses)
+  set_tests_properties(Docs.EveryExampleRuns PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED TarnProcesses
+                       ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
 endif()
 
 add_test(NAME Build.APackagersOptimisedBuild

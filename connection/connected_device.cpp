@@ -130,7 +130,10 @@ Sent ConnectedDevice::finish(const hostcomm::CommandInfo& command, Raw raw, host
   if (sent.accepted && !reply.statusOnly) {
     hostcomm::store(reply.data, host_);
     for (const hostcomm::ItemValue& item : reply.data.items)
-      if (!item.item.isConstant && !item.item.info) fresh_.insert(item.item.variable);
+      if (!item.item.isConstant && !item.item.info) {
+        fresh_.insert(item.item.variable);
+        told_[item.item.variable] = item.value;
+      }
   }
   sent.layout = std::move(raw.layout);
   sent.request = std::move(raw.request);
@@ -146,7 +149,19 @@ hart::Result<Sent> ConnectedDevice::send(const hostcomm::CommandInfo& command,
   hart::Result<hostcomm::Reply> reply =
       hostcomm::decodeReply(raw->layout, raw->reply.data, raw->request);
   if (!reply) return hart::Error{reply.error().code, what(command) + ": " + reply.error().message};
-  return finish(command, std::move(*raw), std::move(*reply));
+  if (command.operation == kOperationRead || !onCommitted_)
+    return finish(command, std::move(*raw), std::move(*reply));
+  std::vector<std::pair<std::string, std::optional<platform::Variant>>> before;
+  for (const hostcomm::ItemValue& item : raw->request.items) {
+    if (item.item.isConstant || item.item.info) continue;
+    const auto told = told_.find(item.item.variable);
+    before.emplace_back(item.item.variable, told == told_.end()
+                                                ? std::nullopt
+                                                : std::optional<platform::Variant>(told->second));
+  }
+  Sent sent = finish(command, std::move(*raw), std::move(*reply));
+  onCommitted_(Committed{command, sent, std::move(before)});
+  return sent;
 }
 
 const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
@@ -189,6 +204,7 @@ void ConnectedDevice::forgetDeviceValues() {
   for (const char* name : {kBurstModeVariable, kBurstCommandVariable})
     host_.session().setValue(name, Variant());
   fresh_.clear();
+  told_.clear();
 }
 
 void ConnectedDevice::settle(const std::function<std::vector<std::string>()>& needed,

@@ -109,6 +109,18 @@ struct WriteReport {
 // while the device is silent, not after.
 using AfterWrite = std::function<void(const WriteReport& report)>;
 
+// A request that changes the device (a command of a write or command operation, from a write,
+// a download or a method run) and its answer, with what the device had last told of each value
+// the request carried (none when it never told it since identification).
+struct Committed {
+  const hostcomm::CommandInfo& command;
+  const Sent& sent;
+  std::vector<std::pair<std::string, std::optional<platform::Variant>>> before;
+};
+// Told of every such request the device answered, whatever it answered: the one place a
+// journal of changes hooks in.
+using OnCommitted = std::function<void(const Committed& committed)>;
+
 class ConnectedDevice {
  public:
   ConnectedDevice(hostcomm::SessionHost& host, transport::Transport& transport,
@@ -156,6 +168,7 @@ class ConnectedDevice {
   WriteReport write(const std::vector<std::pair<std::string, platform::Variant>>& values);
 
   void setAfterWrite(AfterWrite afterWrite) { afterWrite_ = std::move(afterWrite); }
+  void setOnCommitted(OnCommitted onCommitted) { onCommitted_ = std::move(onCommitted); }
 
   // The write transaction that carries the variable (by its element number for arrays), or
   // nothing when no write command does.
@@ -216,6 +229,8 @@ class ConnectedDevice {
   std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes_;
   std::set<std::string> fresh_;  // variables the device sent since identification
   AfterWrite afterWrite_;
+  OnCommitted onCommitted_;
+  std::map<std::string, platform::Variant> told_;  // what the device last sent of each variable
   std::size_t requests_ = 0;
   std::optional<bool> burstMode_;
   bool receivingBursts_ = false;

@@ -4,19 +4,23 @@
 #                                  (scripts/run.sh)
 #   scripts/setup.sh test          that, and what the tests need: GoogleTest, Google Benchmark,
 #                                  the fuzzing toolchain, the browser, its driver and Selenium,
-#                                  the MQTT broker (scripts/test.sh)
+#                                  the MQTT broker, the PostgreSQL server (scripts/test.sh)
 #   scripts/setup.sh --list MODE   prints the packages of a mode, one a line, and installs nothing
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev libasio-dev
-       libcpp-httplib-dev libmosquitto-dev)
+       libcpp-httplib-dev
+       # the message bus's client, and the plant store's engines: SQLite, PostgreSQL's client
+       libmosquitto-dev libsqlite3-dev libpq-dev)
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev
       # the fuzzing toolchain (scripts/fuzz.sh)
       clang libclang-rt-dev
       # the browser test of `ddhost ui`
       chromium chromium-driver python3-selenium
       # the message broker the bus tests publish to
-      mosquitto)
+      mosquitto
+      # the PostgreSQL server the plant tests start in a temporary directory
+      postgresql)
 
 list=false
 if [ "${1:-}" = "--list" ]; then

@@ -44,9 +44,17 @@ hart::Result<Faults> parseFaults(std::string_view json) {
                      "\" must be a command number (0-255) with a code from 0 to 127");
         faults.responseCodes[number] = static_cast<int>(n);
       }
+    } else if (key == "status") {
+      long long bits = 0;
+      if (!value.is_object() || !value.contains("bits") || !value.contains("replies") ||
+          value.size() != 2 || !count(value["bits"], 255, bits) ||
+          !count(value["replies"], 1000000, n))
+        return bad("\"status\" takes {\"bits\": 0-255, \"replies\": count}");
+      faults.statusBits = static_cast<std::uint8_t>(bits);
+      faults.statusReplies = static_cast<int>(n);
     } else {
       return bad("unknown fault \"" + key +
-                 "\" (known: response_codes, busy, silent, corrupt, delay_ms)");
+                 "\" (known: response_codes, busy, silent, corrupt, delay_ms, status)");
     }
   }
   return faults;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -15,11 +16,15 @@ struct Faults {
   int silent = 0;                    // the next n requests get no reply
   int corrupt = 0;                   // the next n replies carry a wrong check byte
   transport::Milliseconds delay{0};  // every reply comes this much later
+  // Device status bits (malfunction 0x80, ...) the next `statusReplies` replies carry besides
+  // the device's own.
+  std::uint8_t statusBits = 0;
+  int statusReplies = 0;
 };
 
 // A JSON object with any of "response_codes" ({"<command>": code}), "busy", "silent",
-// "corrupt" (counts) and "delay_ms". Unknown keys and values of the wrong kind or range are
-// errors naming the key.
+// "corrupt" (counts), "delay_ms" and "status" ({"bits": 0-255, "replies": count}). Unknown keys and
+// values of the wrong kind or range are errors naming the key.
 hart::Result<Faults> parseFaults(std::string_view json);
 
 }  // namespace simulator

@@ -408,7 +408,11 @@ struct Transmitter::State {
   hart::Bytes replyData(const std::optional<hostcomm::CommandInfo>& c, const Outcome& outcome,
                         std::string& note) {
     const std::uint8_t code = static_cast<std::uint8_t>(*outcome.code);
-    const std::uint8_t deviceStatusByte = deviceStatus();
+    std::uint8_t deviceStatusByte = deviceStatus();
+    if (options.faults.statusReplies > 0) {
+      --options.faults.statusReplies;
+      deviceStatusByte |= options.faults.statusBits;
+    }
     hart::Bytes data{code, deviceStatusByte};
     if (outcome.layout && c && carriesData(*c, code) && outcome.layout->reply) {
       set("response_code", Variant::i2(code));

@@ -75,8 +75,6 @@ TEST(DdhostCli, BadUsageAndBadInputExitWithTwoAndSayWhy) {
       {{"trace", "ComputeVarAttrs"}, "ComputeVarAttrs needs the NAME"},
       {{"serve", "--listen", "localhost:5094"},
        "--listen takes an IP address, such as 127.0.0.1 or ::1, not \"localhost:5094\""},
-      {{"ui", "--store", "plant.db", "--device", "sim"},
-       "--store opens on the plant and --device on one device: give one of them"},
       {{"monitor", "--device", "sim", "--count", "-1"},
        "--count: Value -1 not in range 0 to 2147483647"},
       {{"trace", "ComputeEverything", "manu_mode"},

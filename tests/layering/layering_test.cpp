@@ -59,12 +59,18 @@ const std::vector<Layer> kLayers = {
     {"app",
      {"configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/", "simulator/",
       kIdentity, "host/", "platform/"}},
+    // The store knows the engines and nothing of ours; the plant keeps what the host
+    // application sees in it, and app/ reaches it only through its journal interface.
+    {"store", {}},
+    {"plant",
+     {"store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/",
+      "hart/", kIdentity, "host/", "platform/"}},
     {"ui",
-     {"app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/", "hart/",
-      "host/", "platform/"}},
+     {"plant/", "store/", "app/", "configuration/", "connection/", "refhost/", "hostcomm/",
+      "transport/", "hart/", "host/", "platform/"}},
     {"cli",
-     {kPageEntry, "app/", "configuration/", "connection/", "refhost/", "hostcomm/", "transport/",
-      "hart/", "simulator/", kIdentity, "host/", "platform/"}},
+     {kPageEntry, "plant/", "store/", "bus/", "app/", "configuration/", "connection/", "refhost/",
+      "hostcomm/", "transport/", "hart/", "simulator/", kIdentity, "host/", "platform/"}},
 };
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();

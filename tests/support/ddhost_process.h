@@ -38,6 +38,8 @@ class DdhostProcess {
 
   // Ctrl-C, as a person stops it; killed when it has not ended within 5 s.
   std::optional<int> stop() { return child_.stop(SIGINT, std::chrono::seconds(5)); }
+  // The same with another signal (SIGTERM as a supervisor stops it; SIGKILL as it dies).
+  std::optional<int> stop(int signal) { return child_.stop(signal, std::chrono::seconds(5)); }
 
  private:
   static test_support::Streams streams() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
@@ -16,7 +17,8 @@ namespace ddhost_test {
 // it does not stop within 5 s), and killed with the test process if that dies first.
 class Served {
  public:
-  Served() : process_({TARN_DDHOST, "serve", "--port", "0", "--quiet"}) {
+  // `extra`: further options of `ddhost serve` (--devices 3, --faults FILE).
+  explicit Served(const std::vector<std::string>& extra = {}) : process_(command(extra)) {
     // The announcement comes at once; a server that never gives it fails the test, not hangs it.
     const std::optional<std::string> first = process_.readLine(std::chrono::seconds(60));
     if (!first) return;
@@ -27,6 +29,12 @@ class Served {
   int port() const { return port_; }
 
  private:
+  static std::vector<std::string> command(const std::vector<std::string>& extra) {
+    std::vector<std::string> argv = {TARN_DDHOST, "serve", "--port", "0", "--quiet"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+
   test_support::ChildProcess process_;
   int port_ = 0;
 };

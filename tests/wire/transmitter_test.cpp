@@ -337,9 +337,25 @@ TEST_F(Transmitter, Faults) {
       hart::decodeFrame(device.answer(hart::encodeFrame(request).value()).frame.value())->data,
       hex("00 00 F6 41 47 85 1F"));
 
+  // Status bits ride on the next replies besides the device's own, then stop.
+  faults = {};
+  faults.statusBits = 0x80;
+  faults.statusReplies = 2;
+  device.setFaults(faults);
+  EXPECT_EQ(reply(1), hex("00 80 F6 41 47 85 1F"));
+  EXPECT_EQ(reply(1), hex("00 80 F6 41 47 85 1F"));
+  EXPECT_EQ(reply(1), hex("00 00 F6 41 47 85 1F"));
+
   EXPECT_TRUE(simulator::parseFaults(R"({"busy": 2, "response_codes": {"1": 8}, "delay_ms": 10})"));
+  const hart::Result<simulator::Faults> status =
+      simulator::parseFaults(R"({"status": {"bits": 129, "replies": 3}})");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->statusBits, 129);
+  EXPECT_EQ(status->statusReplies, 3);
   for (const char* bad :
-       {"[]", R"({"busy": -1})", R"({"slow": 1})", R"({"response_codes": {"300": 1}})", "{"})
+       {"[]", R"({"busy": -1})", R"({"slow": 1})", R"({"response_codes": {"300": 1}})", "{",
+        R"({"status": {"bits": 256, "replies": 1}})", R"({"status": {"bits": 1}})",
+        R"({"status": 128})"})
     EXPECT_FALSE(simulator::parseFaults(bad)) << bad;
 }
 
