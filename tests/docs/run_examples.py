@@ -124,6 +124,8 @@ class Document:
         self.env = dict(os.environ)
         self.env["PATH"] = str(Path(self.ddhost).parent) + os.pathsep + self.env.get("PATH", "")
         self.env["TARN_SERVER_REGISTRY"] = str(Path(scratch) / "server-registry")
+        # The default plant store (the audit trail of the examples' writes) is the document's own.
+        self.env["XDG_DATA_HOME"] = str(Path(scratch) / "data")
         self.env.pop("TARN_DEVICE_UNLOCK_CODE", None)
 
     def start_server(self, arguments):
