@@ -77,11 +77,11 @@ TEST(ConfigurationDownload, SavedThenDownloadedToAnotherTransmitterLeavesNoDiffe
             (std::vector<std::string>{"tag", "descriptor", "manu_mode", "manu_format_display",
                                       "manu_damping_measure_value", "manu_relay_function",
                                       "manu_relay_PID_Kp"}));
-  EXPECT_EQ(report.heldAlready,
-            (std::vector<std::string>{"manu_relay_PID_Tn", "manu_relay_PID_Tv",
-                                      "manu_relay_PID_charac", "manu_relay_PID_mode",
-                                      "unit_manu_mode", "meas_value_units",
-                                      "manu_relay_PID_nominal_value"}));
+  EXPECT_EQ(
+      report.heldAlready,
+      (std::vector<std::string>{"manu_relay_PID_Tn", "manu_relay_PID_Tv", "manu_relay_PID_charac",
+                                "manu_relay_PID_mode", "unit_manu_mode", "meas_value_units",
+                                "manu_relay_PID_nominal_value"}));
 
   const std::vector<configuration::Difference> left = configuration::compare(
       replacement.host, file, saved(replacement), false, ddhost::shownWithUnit());

@@ -53,8 +53,13 @@ class Terminal {
       pollfd fds{master_, POLLIN, 0};
       for (ssize_t n = 0; poll(&fds, 1, 0) > 0 && (n = read(master_, buffer, sizeof buffer)) > 0;)
         seen_.append(buffer, static_cast<std::size_t>(n));
-      if (std::optional<int> code = process_->exitCode(std::chrono::milliseconds(100)))
+      if (std::optional<int> code = process_->exitCode(std::chrono::milliseconds(100))) {
+        // What it wrote last may reach the terminal after the drain above: read it to the end.
+        for (ssize_t n = 0;
+             poll(&fds, 1, 200) > 0 && (n = read(master_, buffer, sizeof buffer)) > 0;)
+          seen_.append(buffer, static_cast<std::size_t>(n));
         return *code;
+      }
     }
     return -1;
   }
