@@ -51,8 +51,8 @@ std::shared_ptr<Replay> recordAndCompile(Session& session, Call call, const Root
 
 template <class I>
 using Compute = Ref<I> (host::IDDDataModel::*)(const Ref<host::IKernel>&,
-                                               const Ref<host::IComponentModel>&,
-                                               const std::string&, Ref<I>&);
+                                               const Ref<host::IComponentModel>&, std::string_view,
+                                               Ref<I>&);
 
 // The driver's and the floor's pass of computes over items of the default device.
 class Computes {

@@ -21,7 +21,7 @@ template <class I, class R>
 void computeEvery(Session& s, ItemKind kind,
                   R (host::IDDDataModel::*compute)(const host::Ref<host::IKernel>&,
                                                    const host::Ref<host::IComponentModel>&,
-                                                   const std::string&, host::Ref<I>&)) {
+                                                   std::string_view, host::Ref<I>&)) {
   for (const auto& item : s.items(kind)) {
     host::Ref<I> obj = item.query<I>();
     if constexpr (std::is_same_v<I, host::ICommand>) s.clearCommand(obj);

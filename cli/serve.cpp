@@ -1,6 +1,8 @@
 // `ddhost serve`: the simulated transmitter as a HART-IP server, or on a serial line.
 
 #include <asio.hpp>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -48,6 +50,7 @@ struct ServeOptions {
   DeviceArgs line;          // --baud and --rts
   // The options only one way of serving takes.
   std::vector<const CLI::Option*> hartIpOnly, ptyOnly;
+  double burstPeriod = std::chrono::duration<double>(transport::kDefaultBurstPeriod).count();
 };
 
 // Options that belong to another way of serving than the one chosen are bad usage.
@@ -56,7 +59,7 @@ void checkCombination(const ServeOptions& serve) {
   const bool online = !serve.serial.empty() || serve.pty;
   for (const CLI::Option* option : serve.hartIpOnly)
     if (online && option->count() > 0)
-      throw UsageError(option->get_name() + " is for HART-IP; on a serial line there is no port");
+      throw UsageError(option->get_name() + " is for HART-IP, not a serial line");
   for (const CLI::Option* option : serve.ptyOnly)
     if (!serve.pty && option->count() > 0)
       throw UsageError(option->get_name() + " goes with --pty, the line ddhost makes");
@@ -96,6 +99,8 @@ hart::Result<Front> openFront(transport::Responder& devices, const ServeOptions&
     transport::ServerOptions options;
     options.address = serve.listen;
     options.port = serve.port;
+    options.burstPeriod =
+        transport::Milliseconds(std::max<long long>(1, std::llround(serve.burstPeriod * 1000)));
     front.hartIp = std::make_unique<transport::HartIpServer>(devices, options, note);
     if (hart::Result<hart::Done> started = front.hartIp->start(); !started) return started.error();
     front.where = "on " + serve.listen + ":" + std::to_string(front.hartIp->port()) +
@@ -197,6 +202,13 @@ class ServeCommand : public Command {
     command->add_option("--seed", serve_.seed, "Seed of the measured value's curve")
         ->capture_default_str();
     command->add_flag("--quiet", serve_.quiet, "No line per request");
+    serve_.hartIpOnly.push_back(
+        command
+            ->add_option("--burst-period", serve_.burstPeriod,
+                         "Seconds between the publish messages of a device in burst mode (a "
+                         "serial line paces the burst frames itself)")
+            ->check(CLI::Range(0.01, 3600.0))
+            ->capture_default_str());
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;

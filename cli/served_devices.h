@@ -36,6 +36,8 @@ class LoggedDevice final : public transport::Responder {
       : device_(device), log_(log), label_(std::move(label)) {}
   transport::Answer answer(hart::ByteSpan request) override;
   transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) override;
+  // Burst frames go out unlogged: one line each would drown the requests.
+  transport::Answer burst() override { return device_.burst(); }
 
  private:
   void note();

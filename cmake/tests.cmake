@@ -1,6 +1,9 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The browser test's files (its screenshots, chromedriver's log, the browser's profile).
+set(TARN_BROWSER_DIR ${CMAKE_BINARY_DIR}/ui-browser)
+
 # One test program per folder of tests/ (tests/platform -> platform_tests, ...).
 file(GLOB TEST_AREAS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(area_dir IN LISTS TEST_AREAS)
@@ -29,8 +32,18 @@ foreach(area_dir IN LISTS TEST_AREAS)
     add_dependencies(${area}_tests ddhost)
     target_compile_definitions(${area}_tests PRIVATE TARN_DDHOST="$<TARGET_FILE:ddhost>")
   endif()
+  # tests/leftovers/ looks, after every other test, for a process a test left running.
+  if(area STREQUAL "leftovers")
+    set(fixture FIXTURES_CLEANUP TarnProcesses)
+    target_compile_definitions(${area}_tests PRIVATE TARN_BROWSER_DIR="${TARN_BROWSER_DIR}")
+    if(NOT TARGET ddhost)
+      target_compile_definitions(${area}_tests PRIVATE TARN_DDHOST="")
+    endif()
+  else()
+    set(fixture FIXTURES_REQUIRED TarnProcesses)
+  endif()
   gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry")
+    PROPERTIES ENVIRONMENT "TARN_SERVER_REGISTRY=${CMAKE_BINARY_DIR}/test-registry" ${fixture})
 endforeach()
 
 if(TARGET ddhost_cli AND TARGET ddhost_tests)
@@ -72,8 +85,9 @@ if(TARGET ddhost AND TARN_CHROMIUM AND TARN_CHROMEDRIVER AND TARN_SYSTEM_PYTHON)
     add_test(NAME UiBrowser.EndToEnd
              COMMAND ${TARN_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/ui/browser_test.py
                      --ddhost $<TARGET_FILE:ddhost> --chromium ${TARN_CHROMIUM}
-                     --chromedriver ${TARN_CHROMEDRIVER} --out ${CMAKE_BINARY_DIR}/ui-browser)
-    set_tests_properties(UiBrowser.EndToEnd PROPERTIES TIMEOUT 660 SKIP_RETURN_CODE 77)
+                     --chromedriver ${TARN_CHROMEDRIVER} --out ${TARN_BROWSER_DIR})
+    set_tests_properties(UiBrowser.EndToEnd PROPERTIES TIMEOUT 660 SKIP_RETURN_CODE 77
+                         FIXTURES_REQUIRED TarnProcesses)
   endif()
 endif()
 

@@ -165,7 +165,7 @@ void setResponseCodes(const Ref<host::ICommand>& command, std::span<const Respon
     Ref<host::IResponseCode> code = host::create<host::IResponseCode>();
     code->SetCode(entry.code);
     code->SetType(static_cast<std::int32_t>(entry.type));
-    code->SetDescription(std::string(responseText(entry.text)));
+    code->SetDescription(responseText(entry.text));
     code->SetHelp("");
     command->ResponseCodes()->Add(code);
   }

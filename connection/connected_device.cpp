@@ -63,12 +63,6 @@ struct ConnectedDevice::Reading {
   std::map<std::string, std::string> reasons;  // why a variable did not come back
 };
 
-struct ConnectedDevice::Raw {
-  hostcomm::TransactionLayout layout;
-  hostcomm::Data request;
-  hart::Frame reply;
-};
-
 std::string Sent::response() const {
   return std::to_string(responseCode()) + (responseText.empty() ? "" : " " + responseText);
 }
@@ -114,6 +108,7 @@ hart::Result<ConnectedDevice::Raw> ConnectedDevice::exchange(const hostcomm::Com
   ++requests_;
   hart::Result<hart::Frame> reply = link_.transact(frame, what(command));
   if (!reply) return reply.error();
+  noteBurstMode(reply->address.burst);
   return Raw{std::move(*layout), std::move(*request), std::move(*reply)};
 }
 
@@ -189,6 +184,8 @@ const DeviceIdentity& ConnectedDevice::identify(const DriverIdentity& driver) {
 
 void ConnectedDevice::forgetDeviceValues() {
   for (const std::string& name : planner().readable()) host_.session().setValue(name, Variant());
+  for (const char* name : {kBurstModeVariable, kBurstCommandVariable})
+    host_.session().setValue(name, Variant());
   fresh_.clear();
 }
 
@@ -317,8 +314,12 @@ ReadReport ConnectedDevice::execute(const ReadPlan& plan, const Progress& progre
     report.unknown.emplace_back(
         name, reason != reasons.end() ? reason->second : "no planned read brought it");
   }
-  for (const std::string& name : plan.unreadable)
-    report.unknown.emplace_back(name, "no read command of the description brings it");
+  for (const std::string& name : plan.unreadable) {
+    if (std::optional<std::string> why = untold(name))
+      report.unknown.emplace_back(name, *why);
+    else
+      stored.push_back(name);
+  }
   report.stored = std::move(stored);
   return report;
 }

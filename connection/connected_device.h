@@ -60,6 +60,21 @@ struct Sent {
   std::string response() const;
 };
 
+// The variables of burst mode, which no read command of the description brings: the host learns
+// burst_mode_select from the burst-mode bit in the address of every reply, burst_command_number
+// from the burst frames it hears, and both from the echoes of their writes (commands 108, 109).
+inline constexpr const char* kBurstModeVariable = "burst_mode_select";
+inline constexpr const char* kBurstCommandVariable = "burst_command_number";
+// How long a read of burst_command_number listens for a burst frame of a device that bursts.
+inline constexpr transport::Milliseconds kBurstWait{3000};
+
+// A burst frame of the connected device, decoded and stored.
+struct Burst {
+  hostcomm::CommandInfo command;
+  Sent sent;                         // its request is empty
+  std::vector<std::string> brought;  // the variables it stored, in frame order
+};
+
 // Called before each read of a plan and once at the end (done == total).
 using Progress = std::function<void(std::size_t done, std::size_t total, const std::string& what)>;
 
@@ -109,6 +124,9 @@ class ConnectedDevice {
   ReadReport execute(const ReadPlan& plan, const Progress& progress = {});
   // Every readable variable.
   ReadReport upload(const Progress& progress = {});
+  // (burst_mode_select and burst_command_number, which no read brings, are reported as the link
+  // tells them: read() of burst_command_number listens for a burst frame up to kBurstWait when
+  // the device bursts.)
   // These variables (InputError for a name the host does not hold).
   ReadReport read(const std::vector<std::string>& variables, const Progress& progress = {});
 
@@ -128,6 +146,20 @@ class ConnectedDevice {
   // nothing when no write command does.
   std::optional<Binding> writeRoute(const std::string& variable);
 
+  // Burst mode as the device's last reply says it (the burst-mode bit of its address); none
+  // before the first reply.
+  std::optional<bool> burstMode() const { return burstMode_; }
+  // A burst frame heard on the link: from this device, the reply of a read command. Its values
+  // are stored as a read's would be, and burst_command_number and burst_mode_select say what the
+  // device bursts. Errors: not a readable burst frame (the decoder's), NotAReply for another
+  // kind of frame, AddressNotOurs for another device's, CommandMismatch for a command the
+  // description does not read, or the codec's.
+  hart::Result<Burst> heard(hart::ByteSpan frame);
+  // Asks the link for burst frames and stores those of this device that arrive before
+  // `deadline`, oldest first; returns as soon as some came (or at the deadline, empty). Errors:
+  // the link cannot carry them (Unavailable, SessionRefused) or broke (ConnectionLost).
+  hart::Result<std::vector<Burst>> awaitBursts(transport::Clock::time_point deadline);
+
   ReadPlanner& planner();
   Link& link() { return link_; }
   hostcomm::SessionHost& host() { return host_; }
@@ -135,7 +167,12 @@ class ConnectedDevice {
   std::size_t requests() const { return requests_; }
 
  private:
-  struct Raw;
+  // A request sent and the reply frame that answers it.
+  struct Raw {
+    hostcomm::TransactionLayout layout;
+    hostcomm::Data request;
+    hart::Frame reply;
+  };
   struct Reading;
   // A value to write and how it becomes the value the host holds (read from a text, or checked).
   struct Entered {
@@ -148,6 +185,9 @@ class ConnectedDevice {
   Sent finish(const hostcomm::CommandInfo& command, Raw raw, hostcomm::Reply reply);
   void readOne(const PlannedRead& read, Reading& reading, int depth);
   void settle(const std::function<std::vector<std::string>()>& needed, Reading& reading, int depth);
+  void noteBurstMode(bool on);
+  // Whether the link has told the value of a burst-mode variable; otherwise why not.
+  std::optional<std::string> untold(const std::string& variable);
   const std::vector<hostcomm::ResponseCodeInfo>& responseCodes(const hostcomm::CommandInfo& c);
 
   hostcomm::SessionHost& host_;
@@ -161,6 +201,8 @@ class ConnectedDevice {
   std::map<int, std::vector<hostcomm::ResponseCodeInfo>> codes_;
   std::set<std::string> fresh_;  // variables the device sent since identification
   std::size_t requests_ = 0;
+  std::optional<bool> burstMode_;
+  bool receivingBursts_ = false;
 };
 
 // The dynamic variables (class 9) that some read brings, in registration order.

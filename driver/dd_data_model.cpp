@@ -68,65 +68,63 @@ void DDDataModel::InitArrays(const Ref<host::IComponentModel>& componentModel,
 
 Ref<host::IArray> DDDataModel::ComputeArrayAttrs(const Ref<host::IKernel>& kernel,
                                                  const Ref<host::IComponentModel>& componentModel,
-                                                 const std::string& name, Ref<host::IArray>& obj) {
+                                                 std::string_view name, Ref<host::IArray>& obj) {
   relations::computeArray({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::ICommand> DDDataModel::ComputeCmdAttrs(const Ref<host::IKernel>& kernel,
                                                  const Ref<host::IComponentModel>& componentModel,
-                                                 const std::string& name,
-                                                 Ref<host::ICommand>& obj) {
+                                                 std::string_view name, Ref<host::ICommand>& obj) {
   commands::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::ICollection> DDDataModel::ComputeCollectionAttrs(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-    const std::string& name, Ref<host::ICollection>& obj) {
+    std::string_view name, Ref<host::ICollection>& obj) {
   relations::computeCollection({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<platform::Unknown> DDDataModel::ComputeEditDisplayAttrs(const Ref<host::IKernel>&,
                                                             const Ref<host::IComponentModel>&,
-                                                            const std::string&,
+                                                            std::string_view,
                                                             Ref<platform::Unknown>& obj) {
   return obj;
 }
 
 Ref<host::IMenu> DDDataModel::ComputeMenuAttrs(const Ref<host::IKernel>& kernel,
                                                const Ref<host::IComponentModel>& componentModel,
-                                               const std::string& name, Ref<host::IMenu>& obj) {
+                                               std::string_view name, Ref<host::IMenu>& obj) {
   menus::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IMethod> DDDataModel::ComputeMethodAttrs(const Ref<host::IKernel>& kernel,
                                                    const Ref<host::IComponentModel>& componentModel,
-                                                   const std::string& name,
-                                                   Ref<host::IMethod>& obj) {
+                                                   std::string_view name, Ref<host::IMethod>& obj) {
   methods::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IRefreshRelation> DDDataModel::ComputeRefreshSpecifier(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-    const std::string& name, Ref<host::IRefreshRelation>& obj) {
+    std::string_view name, Ref<host::IRefreshRelation>& obj) {
   relations::computeRefresh({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IUnitRelation> DDDataModel::ComputeUnitSpecifier(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-    const std::string& name, Ref<host::IUnitRelation>& obj) {
+    std::string_view name, Ref<host::IUnitRelation>& obj) {
   relations::computeUnit({kernel, componentModel}, name, obj);
   return obj;
 }
 
 Ref<host::IVariable> DDDataModel::ComputeVarAttrs(const Ref<host::IKernel>& kernel,
                                                   const Ref<host::IComponentModel>& componentModel,
-                                                  const std::string& name,
+                                                  std::string_view name,
                                                   Ref<host::IVariable>& obj) {
   variables::computeAttributes({kernel, componentModel}, name, obj);
   return obj;
@@ -134,21 +132,21 @@ Ref<host::IVariable> DDDataModel::ComputeVarAttrs(const Ref<host::IKernel>& kern
 
 Ref<platform::Unknown> DDDataModel::ComputeWriteAsOneSpecifier(const Ref<host::IKernel>&,
                                                                const Ref<host::IComponentModel>&,
-                                                               const std::string&,
+                                                               std::string_view,
                                                                Ref<platform::Unknown>& obj) {
   return obj;
 }
 
 void DDDataModel::ExecuteMethodBody(const Ref<host::IKernel>& kernel,
                                     const Ref<host::IComponentModel>& componentModel,
-                                    const std::string& name, Ref<host::IMethod>& obj,
+                                    std::string_view name, Ref<host::IMethod>& obj,
                                     platform::VariantBool& inAbort) {
   methods::executeBody({kernel, componentModel}, name, obj, inAbort);
 }
 
 platform::VariantBool DDDataModel::ComputeMethodValidity(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-    const std::string& name, Ref<host::IMethod>& obj) {
+    std::string_view name, Ref<host::IMethod>& obj) {
   methods::computeValidity({kernel, componentModel}, name, obj);
   return obj->Validity();
 }
@@ -156,14 +154,13 @@ platform::VariantBool DDDataModel::ComputeMethodValidity(
 // The whole attribute procedure runs, not only its type part.
 Ref<host::IVariable> DDDataModel::ComputeVarType(const Ref<host::IKernel>& kernel,
                                                  const Ref<host::IComponentModel>& componentModel,
-                                                 const std::string& name,
-                                                 Ref<host::IVariable>& obj) {
+                                                 std::string_view name, Ref<host::IVariable>& obj) {
   return ComputeVarAttrs(kernel, componentModel, name, obj);
 }
 
 platform::VariantBool DDDataModel::ComputeVarValidity(
     const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-    const std::string& name, Ref<host::IVariable>& obj) {
+    std::string_view name, Ref<host::IVariable>& obj) {
   variables::computeValidity({kernel, componentModel}, name, obj);
   return obj->Valid();
 }

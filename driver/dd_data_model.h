@@ -47,50 +47,50 @@ class DDDataModel : public platform::Object<DDDataModelDefault, host::IDDDataMod
 
   Ref<host::IArray> ComputeArrayAttrs(const Ref<host::IKernel>& kernel,
                                       const Ref<host::IComponentModel>& componentModel,
-                                      const std::string& name, Ref<host::IArray>& obj) override;
+                                      std::string_view name, Ref<host::IArray>& obj) override;
   Ref<host::ICommand> ComputeCmdAttrs(const Ref<host::IKernel>& kernel,
                                       const Ref<host::IComponentModel>& componentModel,
-                                      const std::string& name, Ref<host::ICommand>& obj) override;
+                                      std::string_view name, Ref<host::ICommand>& obj) override;
   Ref<host::ICollection> ComputeCollectionAttrs(const Ref<host::IKernel>& kernel,
                                                 const Ref<host::IComponentModel>& componentModel,
-                                                const std::string& name,
+                                                std::string_view name,
                                                 Ref<host::ICollection>& obj) override;
   Ref<platform::Unknown> ComputeEditDisplayAttrs(const Ref<host::IKernel>& kernel,
                                                  const Ref<host::IComponentModel>& componentModel,
-                                                 const std::string& name,
+                                                 std::string_view name,
                                                  Ref<platform::Unknown>& obj) override;
   Ref<host::IMenu> ComputeMenuAttrs(const Ref<host::IKernel>& kernel,
                                     const Ref<host::IComponentModel>& componentModel,
-                                    const std::string& name, Ref<host::IMenu>& obj) override;
+                                    std::string_view name, Ref<host::IMenu>& obj) override;
   Ref<host::IMethod> ComputeMethodAttrs(const Ref<host::IKernel>& kernel,
                                         const Ref<host::IComponentModel>& componentModel,
-                                        const std::string& name, Ref<host::IMethod>& obj) override;
+                                        std::string_view name, Ref<host::IMethod>& obj) override;
   Ref<host::IRefreshRelation> ComputeRefreshSpecifier(
       const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-      const std::string& name, Ref<host::IRefreshRelation>& obj) override;
+      std::string_view name, Ref<host::IRefreshRelation>& obj) override;
   Ref<host::IUnitRelation> ComputeUnitSpecifier(const Ref<host::IKernel>& kernel,
                                                 const Ref<host::IComponentModel>& componentModel,
-                                                const std::string& name,
+                                                std::string_view name,
                                                 Ref<host::IUnitRelation>& obj) override;
   Ref<host::IVariable> ComputeVarAttrs(const Ref<host::IKernel>& kernel,
                                        const Ref<host::IComponentModel>& componentModel,
-                                       const std::string& name, Ref<host::IVariable>& obj) override;
+                                       std::string_view name, Ref<host::IVariable>& obj) override;
   Ref<platform::Unknown> ComputeWriteAsOneSpecifier(
       const Ref<host::IKernel>& kernel, const Ref<host::IComponentModel>& componentModel,
-      const std::string& name, Ref<platform::Unknown>& obj) override;
+      std::string_view name, Ref<platform::Unknown>& obj) override;
   void ExecuteMethodBody(const Ref<host::IKernel>& kernel,
-                         const Ref<host::IComponentModel>& componentModel, const std::string& name,
+                         const Ref<host::IComponentModel>& componentModel, std::string_view name,
                          Ref<host::IMethod>& obj, platform::VariantBool& inAbort) override;
   platform::VariantBool ComputeMethodValidity(const Ref<host::IKernel>& kernel,
                                               const Ref<host::IComponentModel>& componentModel,
-                                              const std::string& name,
+                                              std::string_view name,
                                               Ref<host::IMethod>& obj) override;
   Ref<host::IVariable> ComputeVarType(const Ref<host::IKernel>& kernel,
                                       const Ref<host::IComponentModel>& componentModel,
-                                      const std::string& name, Ref<host::IVariable>& obj) override;
+                                      std::string_view name, Ref<host::IVariable>& obj) override;
   platform::VariantBool ComputeVarValidity(const Ref<host::IKernel>& kernel,
                                            const Ref<host::IComponentModel>& componentModel,
-                                           const std::string& name,
+                                           std::string_view name,
                                            Ref<host::IVariable>& obj) override;
 };
 

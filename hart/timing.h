@@ -26,6 +26,12 @@
 // - Link grant time (RT2), 8 character times (73 ms): after a reply or burst frame addressed to
 //   a master, the other master may take the line within RT2; the master that was addressed lets
 //   RT2 pass in silence before it sends again.
+// - Burst pause, the link grant time and a gap more (12 character times, 110 ms): a device in
+//   burst mode leaves the line quiet this long after each frame it sends before its next burst
+//   frame. The master a burst frame gives the turn to (the one its master bit does not name) may
+//   send at once; the master it names lets the grant time pass first and still starts inside the
+//   pause. A device alternates the master bit from one burst frame to the next, so that both
+//   masters get their turns.
 // - Preambles: 5 bytes 0xFF before a request unless the device asks for another number in its
 //   answer to command 0; at least 2 in a row followed by a valid delimiter start a frame; at most
 //   20.
@@ -41,6 +47,7 @@ inline constexpr unsigned kSlaveTimeOutCharacters = 28;
 inline constexpr unsigned kQuietPrimaryCharacters = 33;
 inline constexpr unsigned kQuietSecondaryCharacters = 41;
 inline constexpr unsigned kGrantCharacters = 8;
+inline constexpr unsigned kBurstPauseCharacters = kGrantCharacters + kGapCharacters;
 
 inline constexpr std::size_t kDefaultPreambles = 5;
 inline constexpr std::size_t kMinPreambles = 2;
@@ -55,14 +62,15 @@ constexpr Microseconds characters(unsigned count, unsigned baud = kDefaultBaud) 
 // The times of one master at one bit rate.
 struct LinkTimes {
   Microseconds character;
-  Microseconds gap;    // the longest silence inside a frame
-  Microseconds quiet;  // RT1 of this master
-  Microseconds grant;  // RT2
+  Microseconds gap;         // the longest silence inside a frame
+  Microseconds quiet;       // RT1 of this master
+  Microseconds grant;       // RT2
+  Microseconds burstPause;  // a bursting device's silence between its frames
 
   static constexpr LinkTimes of(unsigned baud, bool primaryMaster) {
     return {characters(1, baud), characters(kGapCharacters, baud),
             characters(primaryMaster ? kQuietPrimaryCharacters : kQuietSecondaryCharacters, baud),
-            characters(kGrantCharacters, baud)};
+            characters(kGrantCharacters, baud), characters(kBurstPauseCharacters, baud)};
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -93,9 +94,9 @@ class IResponseCode : public virtual Unknown {
   // The response-code class: 0 SUCCESS ... 6 MISC_ERROR.
   virtual void SetType(std::int32_t type) = 0;
   virtual std::int32_t Type() = 0;
-  virtual void SetDescription(const std::string& text) = 0;
+  virtual void SetDescription(std::string_view text) = 0;
   virtual std::string Description() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 #include "platform/collection.h"
@@ -45,52 +46,50 @@ class IDDDataModel : public virtual Unknown {
                           const Ref<IItemRefTable>& relationList) = 0;
   virtual Ref<IArray> ComputeArrayAttrs(const Ref<IKernel>& kernel,
                                         const Ref<IComponentModel>& componentModel,
-                                        const std::string& name, Ref<IArray>& obj) = 0;
+                                        std::string_view name, Ref<IArray>& obj) = 0;
   virtual Ref<ICommand> ComputeCmdAttrs(const Ref<IKernel>& kernel,
                                         const Ref<IComponentModel>& componentModel,
-                                        const std::string& name, Ref<ICommand>& obj) = 0;
+                                        std::string_view name, Ref<ICommand>& obj) = 0;
   virtual Ref<ICollection> ComputeCollectionAttrs(const Ref<IKernel>& kernel,
                                                   const Ref<IComponentModel>& componentModel,
-                                                  const std::string& name,
-                                                  Ref<ICollection>& obj) = 0;
+                                                  std::string_view name, Ref<ICollection>& obj) = 0;
   // No edit displays exist: any object comes back unchanged.
   virtual Ref<Unknown> ComputeEditDisplayAttrs(const Ref<IKernel>& kernel,
                                                const Ref<IComponentModel>& componentModel,
-                                               const std::string& name, Ref<Unknown>& obj) = 0;
+                                               std::string_view name, Ref<Unknown>& obj) = 0;
   virtual Ref<IMenu> ComputeMenuAttrs(const Ref<IKernel>& kernel,
                                       const Ref<IComponentModel>& componentModel,
-                                      const std::string& name, Ref<IMenu>& obj) = 0;
+                                      std::string_view name, Ref<IMenu>& obj) = 0;
   virtual Ref<IMethod> ComputeMethodAttrs(const Ref<IKernel>& kernel,
                                           const Ref<IComponentModel>& componentModel,
-                                          const std::string& name, Ref<IMethod>& obj) = 0;
+                                          std::string_view name, Ref<IMethod>& obj) = 0;
   virtual Ref<IRefreshRelation> ComputeRefreshSpecifier(const Ref<IKernel>& kernel,
                                                         const Ref<IComponentModel>& componentModel,
-                                                        const std::string& name,
+                                                        std::string_view name,
                                                         Ref<IRefreshRelation>& obj) = 0;
   virtual Ref<IUnitRelation> ComputeUnitSpecifier(const Ref<IKernel>& kernel,
                                                   const Ref<IComponentModel>& componentModel,
-                                                  const std::string& name,
+                                                  std::string_view name,
                                                   Ref<IUnitRelation>& obj) = 0;
   virtual Ref<IVariable> ComputeVarAttrs(const Ref<IKernel>& kernel,
                                          const Ref<IComponentModel>& componentModel,
-                                         const std::string& name, Ref<IVariable>& obj) = 0;
+                                         std::string_view name, Ref<IVariable>& obj) = 0;
   // No write-as-one relations exist: any object comes back unchanged.
   virtual Ref<Unknown> ComputeWriteAsOneSpecifier(const Ref<IKernel>& kernel,
                                                   const Ref<IComponentModel>& componentModel,
-                                                  const std::string& name, Ref<Unknown>& obj) = 0;
+                                                  std::string_view name, Ref<Unknown>& obj) = 0;
   virtual void ExecuteMethodBody(const Ref<IKernel>& kernel,
-                                 const Ref<IComponentModel>& componentModel,
-                                 const std::string& name, Ref<IMethod>& obj,
-                                 VariantBool& inAbort) = 0;
+                                 const Ref<IComponentModel>& componentModel, std::string_view name,
+                                 Ref<IMethod>& obj, VariantBool& inAbort) = 0;
   virtual VariantBool ComputeMethodValidity(const Ref<IKernel>& kernel,
                                             const Ref<IComponentModel>& componentModel,
-                                            const std::string& name, Ref<IMethod>& obj) = 0;
+                                            std::string_view name, Ref<IMethod>& obj) = 0;
   virtual Ref<IVariable> ComputeVarType(const Ref<IKernel>& kernel,
                                         const Ref<IComponentModel>& componentModel,
-                                        const std::string& name, Ref<IVariable>& obj) = 0;
+                                        std::string_view name, Ref<IVariable>& obj) = 0;
   virtual VariantBool ComputeVarValidity(const Ref<IKernel>& kernel,
                                          const Ref<IComponentModel>& componentModel,
-                                         const std::string& name, Ref<IVariable>& obj) = 0;
+                                         std::string_view name, Ref<IVariable>& obj) = 0;
 };
 
 // Identity of the device and of the driver, implemented by the driver's KernelInformation.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -12,7 +13,7 @@ class IItemRef : public virtual Unknown {
  public:
   static constexpr Guid iid =
       Guid{0xA7486B54, 0x3A1D, 0x477A, {0xB5, 0x67, 0x53, 0x83, 0xAF, 0x6E, 0x27, 0xD8}};
-  virtual void Init(const std::string& name, std::int32_t kind) = 0;
+  virtual void Init(std::string_view name, std::int32_t kind) = 0;
   virtual std::string Name() = 0;
   virtual std::int32_t Kind() = 0;
 };

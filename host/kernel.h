@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -12,7 +13,7 @@ class IErrorSink : public virtual Unknown {
  public:
   static constexpr Guid iid =
       Guid{0x4FBAB695, 0xD35E, 0x471F, {0x9D, 0xC8, 0xF0, 0xDD, 0xB1, 0x1F, 0xE0, 0x68}};
-  virtual void Report(const std::string& message) = 0;
+  virtual void Report(std::string_view message) = 0;
   virtual std::int32_t Count() = 0;
   virtual std::string Message(std::int32_t index) = 0;  // 0-based, in order of reports
 };
@@ -27,7 +28,7 @@ class IComponentModel : public virtual Unknown {
   virtual Ref<IErrorSink> ErrorSink() = 0;
   // The builtin library of one method run.
   virtual Ref<IMethodBuiltins> CreateMethodContext(const Ref<IMethod>& method,
-                                                   const std::string& name) = 0;
+                                                   std::string_view name) = 0;
 };
 
 // Lookups of the current instances of items. Each returns Nothing (an empty reference) when the

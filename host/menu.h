@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -13,7 +14,7 @@ class IMenu : public virtual Unknown {
       Guid{0xA9E331C0, 0x12E5, 0x4204, {0x88, 0xFC, 0x30, 0xC5, 0x74, 0xC1, 0x0C, 0x63}};
   virtual Ref<IMenuItemList> Items() = 0;
   virtual void SetItems(const Ref<IMenuItemList>& items) = 0;
-  virtual void SetLabel(const std::string& text) = 0;
+  virtual void SetLabel(std::string_view text) = 0;
   virtual std::string Label() = 0;
   virtual void SetItemRef(const Ref<IItemRef>& ref) = 0;
   virtual Ref<IItemRef> ItemRef() = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/fwd.h"
@@ -22,9 +23,9 @@ class IMethod : public virtual Unknown {
   static constexpr Guid iid =
       Guid{0x38ECB2AE, 0x20C3, 0x4123, {0x94, 0xE1, 0x49, 0x69, 0x20, 0xEF, 0xC0, 0xB9}};
   virtual Ref<IMethodClassSet> ClassFlags() = 0;
-  virtual void SetLabel(const std::string& text) = 0;
+  virtual void SetLabel(std::string_view text) = 0;
   virtual std::string Label() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
   virtual VariantBool Validity() = 0;
   virtual void SetValidity(VariantBool valid) = 0;  // host side
@@ -41,7 +42,7 @@ class IMethodCharArray : public virtual Unknown {
   virtual void SetSize(std::int32_t count) = 0;
   virtual std::int32_t Size() = 0;
   virtual std::string Text() = 0;
-  virtual void SetText(const std::string& text) = 0;
+  virtual void SetText(std::string_view text) = 0;
   virtual std::uint8_t Element(std::int32_t index) = 0;
   virtual void SetElement(std::int32_t index, std::uint8_t value) = 0;  // host side
 };
@@ -66,29 +67,27 @@ class IMethodBuiltins : public virtual Unknown {
   virtual void SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) = 0;
   virtual void SetXmtrResponseCodeAction(std::int32_t action) = 0;
   virtual void SetXmtrNoDeviceAction(std::int32_t action) = 0;
-  virtual std::int32_t Acknowledge(const std::string& prompt, const IdentifierList& ids) = 0;
-  virtual void AddAbortMethod(const std::string& method, VariantBool& success) = 0;
-  virtual void AssignFloat(const std::string& variable, float value, VariantBool& success) = 0;
-  virtual void AssignInt(const std::string& variable, std::int32_t value, VariantBool& success) = 0;
-  virtual void Delay(std::int32_t seconds, const std::string& prompt,
-                     const IdentifierList& ids) = 0;
+  virtual std::int32_t Acknowledge(std::string_view prompt, const IdentifierList& ids) = 0;
+  virtual void AddAbortMethod(std::string_view method, VariantBool& success) = 0;
+  virtual void AssignFloat(std::string_view variable, float value, VariantBool& success) = 0;
+  virtual void AssignInt(std::string_view variable, std::int32_t value, VariantBool& success) = 0;
+  virtual void Delay(std::int32_t seconds, std::string_view prompt, const IdentifierList& ids) = 0;
   virtual void DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) = 0;
-  virtual void GetDevVarValue(const std::string& prompt, const IdentifierList& ids,
-                              const std::string& variable, std::int32_t& code) = 0;
-  virtual std::int32_t GetLocalVarValue(const std::string& prompt, const IdentifierList& ids,
+  virtual void GetDevVarValue(std::string_view prompt, const IdentifierList& ids,
+                              std::string_view variable, std::int32_t& code) = 0;
+  virtual std::int32_t GetLocalVarValue(std::string_view prompt, const IdentifierList& ids,
                                         std::int32_t& local) = 0;
-  virtual void AssignLong(const std::string& variable, std::int32_t value,
-                          VariantBool& success) = 0;
+  virtual void AssignLong(std::string_view variable, std::int32_t value, VariantBool& success) = 0;
   virtual void ProcessAbort() = 0;
-  virtual void RemoveAbortMethod(const std::string& method, VariantBool& success) = 0;
-  virtual void SelectFromList(const std::string& prompt, const IdentifierList& ids,
-                              const std::string& options, std::int32_t& choice) = 0;
+  virtual void RemoveAbortMethod(std::string_view method, VariantBool& success) = 0;
+  virtual void SelectFromList(std::string_view prompt, const IdentifierList& ids,
+                              std::string_view options, std::int32_t& choice) = 0;
   virtual std::int32_t Send(std::int32_t command, const Ref<IMethodCharArray>& status) = 0;
   virtual std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) = 0;
   virtual std::int32_t SendTrans(std::int32_t command, std::int32_t transaction,
                                  const Ref<IMethodCharArray>& status) = 0;
-  virtual void GetVariableId(const std::string& variable, std::int16_t& id) = 0;
-  virtual std::string GetDictionaryString(const std::string& text) = 0;
+  virtual void GetVariableId(std::string_view variable, std::int16_t& id) = 0;
+  virtual std::string GetDictionaryString(std::string_view text) = 0;
   virtual void SetLocals(const Ref<platform::Collection>& locals) = 0;
 };
 

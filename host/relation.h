@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -40,7 +41,7 @@ class IArray : public virtual Unknown {
   virtual void SetItemRef(const Ref<IItemRef>& ref) = 0;
   virtual Ref<IItemRef> ItemRef() = 0;
   virtual Ref<IItem> AsItem() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
   virtual void SetElements(const Ref<IArrayElementList>& list) = 0;
   virtual Ref<IArrayElementList> Elements() = 0;
@@ -63,9 +64,9 @@ class IArrayElement : public virtual Unknown {
   virtual std::int32_t Index() = 0;
   virtual void SetRef(const Ref<IItemRef>& ref) = 0;
   virtual Ref<IItemRef> GetRef() = 0;
-  virtual void SetDescription(const std::string& text) = 0;
+  virtual void SetDescription(std::string_view text) = 0;
   virtual std::string Description() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
 };
 
@@ -76,7 +77,7 @@ class ICollection : public virtual Unknown {
   virtual void SetItemRef(const Ref<IItemRef>& ref) = 0;
   virtual Ref<IItemRef> ItemRef() = 0;
   virtual Ref<IItem> AsItem() = 0;
-  virtual void SetLabel(const std::string& text) = 0;
+  virtual void SetLabel(std::string_view text) = 0;
   virtual std::string Label() = 0;
   virtual void SetMembers(const Ref<ICollectionMemberList>& list) = 0;
   virtual Ref<ICollectionMemberList> Members() = 0;
@@ -95,13 +96,13 @@ class ICollectionMember : public virtual Unknown {
  public:
   static constexpr Guid iid =
       Guid{0x2B81B262, 0xAB37, 0x4B20, {0x97, 0x4A, 0xBB, 0xB4, 0x9D, 0x02, 0xA0, 0xDA}};
-  virtual void SetName(const std::string& name) = 0;
+  virtual void SetName(std::string_view name) = 0;
   virtual std::string Name() = 0;
   virtual void SetRef(const Ref<IItemRef>& ref) = 0;
   virtual Ref<IItemRef> GetRef() = 0;
-  virtual void SetDescription(const std::string& text) = 0;
+  virtual void SetDescription(std::string_view text) = 0;
   virtual std::string Description() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/fwd.h"
 
@@ -25,11 +26,11 @@ class IVariable : public virtual Unknown {
   virtual Ref<IItemRef> ItemRef() = 0;
   virtual Ref<IItem> AsItem() = 0;
 
-  virtual void SetLabel(const std::string& text) = 0;
+  virtual void SetLabel(std::string_view text) = 0;
   virtual std::string Label() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
-  virtual void SetConstantUnit(const std::string& text) = 0;
+  virtual void SetConstantUnit(std::string_view text) = 0;
   virtual std::string ConstantUnit() = 0;
   virtual Ref<IFlagSet> ClassFlags() = 0;
   // Index 0 = write, 1 = read.
@@ -58,9 +59,9 @@ class IVarType : public virtual Unknown {
   virtual std::int16_t NumericMode() = 0;
   virtual void SetScalingFactor(const Variant& factor) = 0;
   virtual Variant ScalingFactor() = 0;
-  virtual void SetDisplayFormat(const std::string& format) = 0;
+  virtual void SetDisplayFormat(std::string_view format) = 0;
   virtual std::string DisplayFormat() = 0;
-  virtual void SetEditFormat(const std::string& format) = 0;
+  virtual void SetEditFormat(std::string_view format) = 0;
   virtual std::string EditFormat() = 0;
   virtual void SetMinValue(std::int32_t range, const Variant& bound) = 0;
   virtual Variant MinValue(std::int32_t range) = 0;
@@ -93,9 +94,9 @@ class IEnumValue : public virtual Unknown {
       Guid{0x98F2EEF9, 0x6071, 0x4F5E, {0xB1, 0x0E, 0x60, 0x24, 0xE3, 0x99, 0x67, 0x28}};
   virtual void SetValue(std::int32_t value) = 0;
   virtual std::int32_t Value() = 0;
-  virtual void SetDescription(const std::string& text) = 0;
+  virtual void SetDescription(std::string_view text) = 0;
   virtual std::string Description() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
 };
 
@@ -105,9 +106,9 @@ class IBitEnumValue : public virtual Unknown {
       Guid{0xF45CD550, 0xAA66, 0x452F, {0xA5, 0x40, 0xE9, 0x62, 0xA6, 0x21, 0xE9, 0xA4}};
   virtual void SetValue(std::int32_t bit) = 0;
   virtual std::int32_t Value() = 0;
-  virtual void SetDescription(const std::string& text) = 0;
+  virtual void SetDescription(std::string_view text) = 0;
   virtual std::string Description() = 0;
-  virtual void SetHelp(const std::string& text) = 0;
+  virtual void SetHelp(std::string_view text) = 0;
   virtual std::string Help() = 0;
   virtual void SetActionMethod(const Ref<IItemRef>& method) = 0;
   virtual Ref<IItemRef> ActionMethod() = 0;

@@ -499,7 +499,7 @@ bool computeAttributes(const model::Context& context, std::string_view name,
                        const host::Ref<host::IMenu>& obj) {
   const Menu* entry = model::findByName(kMenus, kNameIndex, name);
   if (!entry) return false;
-  if (entry->label) obj->SetLabel(std::string(*entry->label));
+  if (entry->label) obj->SetLabel(*entry->label);
   // A fresh list per call: computing a menu again replaces its items instead of adding to them.
   obj->SetItems(host::create<host::IMenuItemList>());
   for (const Item& item : entry->items) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "model/context.h"
 
@@ -10,7 +10,7 @@ namespace methods {
 // object and whether the body runs as an abort method of another run.
 struct Run {
   const model::Context& context;
-  const std::string& name;
+  std::string_view name;
   const host::Ref<host::IMethod>& obj;
   platform::VariantBool& inAbort;
 };

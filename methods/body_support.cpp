@@ -73,20 +73,24 @@ void BodyRun::runAbortMethods() {
 
 // Tested builtins
 
-std::string BodyRun::text(const Prompt& prompt) {
-  return prompt.fromLocal() ? charsAt(prompt.local())->Text() : std::string(prompt.text());
+std::string_view BodyRun::text(const Prompt& prompt, std::string& held) {
+  if (!prompt.fromLocal()) return prompt.text();
+  held = charsAt(prompt.local())->Text();
+  return held;
 }
 
 std::int32_t BodyRun::acknowledge(const Prompt& prompt, const host::IdentifierList& ids) {
   setLocals();
-  std::int32_t code = builtins_->Acknowledge(text(prompt), ids);
+  std::string held;
+  std::int32_t code = builtins_->Acknowledge(text(prompt, held), ids);
   abortTest();
   return code;
 }
 
 void BodyRun::delay(std::int32_t seconds, const Prompt& prompt) {
   setLocals();
-  builtins_->Delay(seconds, text(prompt), {});
+  std::string held;
+  builtins_->Delay(seconds, text(prompt, held), {});
   abortTest();
 }
 
@@ -95,21 +99,23 @@ void BodyRun::displayResponseStatus(std::int32_t command, std::uint8_t responseC
   abortTest();
 }
 
-void BodyRun::getDevVarValue(const Prompt& prompt, const std::string& variable) {
+void BodyRun::getDevVarValue(const Prompt& prompt, std::string_view variable) {
   setLocals();
   std::int32_t code = 0;
-  builtins_->GetDevVarValue(text(prompt), {}, variable, code);
+  std::string held;
+  builtins_->GetDevVarValue(text(prompt, held), {}, variable, code);
   abortTest();
 }
 
 std::int32_t BodyRun::getLocalVarValue(const Prompt& prompt, std::int32_t& local) {
   setLocals();
-  std::int32_t code = builtins_->GetLocalVarValue(text(prompt), {}, local);
+  std::string held;
+  std::int32_t code = builtins_->GetLocalVarValue(text(prompt, held), {}, local);
   abortTest();
   return code;
 }
 
-std::int16_t BodyRun::getVariableId(const std::string& variable) {
+std::int16_t BodyRun::getVariableId(std::string_view variable) {
   std::int16_t id = 0;
   builtins_->GetVariableId(variable, id);
   abortTest();
@@ -123,8 +129,10 @@ void BodyRun::processAbort() {
 
 void BodyRun::selectFromList(const Prompt& prompt, const Prompt& options, std::int32_t& choice) {
   setLocals();
-  std::string promptText = text(prompt);
-  std::string optionsText = text(options);
+  std::string heldPrompt;
+  std::string heldOptions;
+  const std::string_view promptText = text(prompt, heldPrompt);
+  const std::string_view optionsText = text(options, heldOptions);
   builtins_->SelectFromList(promptText, {}, optionsText, choice);
   abortTest();
 }
@@ -148,27 +156,27 @@ void BodyRun::sendTrans(std::int32_t command, std::int32_t transaction, std::siz
 
 void BodyRun::addAbortMethod(model::MethodName method) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AddAbortMethod(std::string(method.text()), success);
+  builtins_->AddAbortMethod(method.text(), success);
 }
 
 void BodyRun::removeAbortMethod(model::MethodName method) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->RemoveAbortMethod(std::string(method.text()), success);
+  builtins_->RemoveAbortMethod(method.text(), success);
 }
 
-void BodyRun::assignFloat(const std::string& variable, float value) {
+void BodyRun::assignFloat(std::string_view variable, float value) {
   platform::VariantBool success = platform::kFalse;
   builtins_->AssignFloat(variable, value, success);
 }
 
 void BodyRun::assignInt(model::VariableName variable, std::int32_t value) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AssignInt(std::string(variable.text()), value, success);
+  builtins_->AssignInt(variable.text(), value, success);
 }
 
 void BodyRun::assignLong(model::VariableName variable, std::int32_t value) {
   platform::VariantBool success = platform::kFalse;
-  builtins_->AssignLong(std::string(variable.text()), value, success);
+  builtins_->AssignLong(variable.text(), value, success);
 }
 
 std::int32_t BodyRun::lastCommStatus() {
@@ -207,7 +215,7 @@ void BodyRun::statusHandling(std::span<const StatusAction> sequence) {
 }
 
 void BodyRun::getDictionaryString(std::string_view text, std::size_t local) {
-  std::string translated = builtins_->GetDictionaryString(std::string(text));
+  std::string translated = builtins_->GetDictionaryString(text);
   charsAt(local)->SetText(translated);
 }
 

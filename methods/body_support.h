@@ -195,9 +195,9 @@ class BodyRun {
   std::int32_t acknowledge(const Prompt& prompt, const host::IdentifierList& ids = {});
   void delay(std::int32_t seconds, const Prompt& prompt);
   void displayResponseStatus(std::int32_t command, std::uint8_t responseCode);
-  void getDevVarValue(const Prompt& prompt, const std::string& variable);
+  void getDevVarValue(const Prompt& prompt, std::string_view variable);
   std::int32_t getLocalVarValue(const Prompt& prompt, std::int32_t& local);
-  std::int16_t getVariableId(const std::string& variable);
+  std::int16_t getVariableId(std::string_view variable);
   void processAbort();
   void selectFromList(const Prompt& prompt, const Prompt& options, std::int32_t& choice);
   void sendCommandTrans(std::int32_t command, std::int32_t transaction);
@@ -206,7 +206,7 @@ class BodyRun {
   // they are written; assignFloat takes the name a reference resolved to.
   void addAbortMethod(model::MethodName method);
   void removeAbortMethod(model::MethodName method);
-  void assignFloat(const std::string& variable, float value);
+  void assignFloat(std::string_view variable, float value);
   void assignInt(model::VariableName variable, std::int32_t value);
   void assignLong(model::VariableName variable, std::int32_t value);
   std::int32_t lastCommStatus();
@@ -261,7 +261,8 @@ class BodyRun {
     std::int32_t integer = 0;
     host::IdentifierList identifiers;
   };
-  std::string text(const Prompt& prompt);
+  // The prompt's text: the literal itself, or the local's text (read from the host) kept in `held`.
+  std::string_view text(const Prompt& prompt, std::string& held);
   void runAbortMethods();
 
   const Run& run_;

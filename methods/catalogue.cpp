@@ -17,8 +17,8 @@ bool computeAttributes(const model::Context&, std::string_view name,
                        const host::Ref<host::IMethod>& obj) {
   const Method* method = model::findByName(kMethods, kNameIndex, name);
   if (!method) return false;
-  if (method->label) obj->SetLabel(std::string(*method->label));
-  if (method->help) obj->SetHelp(std::string(*method->help));
+  if (method->label) obj->SetLabel(*method->label);
+  if (method->help) obj->SetHelp(*method->help);
   if (method->classFlag) {
     resetClass(obj);
     obj->ClassFlags()->SetFlag(*method->classFlag, platform::kTrue);
@@ -32,7 +32,7 @@ bool computeValidity(const model::Context&, std::string_view name,
   return model::findByName(kMethods, kNameIndex, name) != nullptr;
 }
 
-void executeBody(const model::Context& context, const std::string& name,
+void executeBody(const model::Context& context, std::string_view name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort) {
   const Method* method = model::findByName(kMethods, kNameIndex, name);
   if (!method) return;

@@ -195,7 +195,7 @@ bool computeValidity(const model::Context& context, std::string_view name,
 
 // Runs the body of method `name`; does nothing for a name that is no method. Bodies call it
 // again, with inAbort true, for the methods of an aborted run's abort-method list.
-void executeBody(const model::Context& context, const std::string& name,
+void executeBody(const model::Context& context, std::string_view name,
                  const host::Ref<host::IMethod>& obj, platform::VariantBool& inAbort);
 
 }  // namespace methods

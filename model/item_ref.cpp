@@ -6,7 +6,7 @@ namespace model {
 
 Ref<host::IItemRef> makeRef(std::string_view name, host::ItemKind kind) {
   Ref<host::IItemRef> ref = host::create<host::IItemRef>();
-  ref->Init(std::string(name), host::code(kind));
+  ref->Init(name, host::code(kind));
   return ref;
 }
 

@@ -110,13 +110,13 @@ class ResponseCode final : public platform::Object<host::IResponseCode>, public 
   std::int32_t Code() override { return load("IResponseCode", "Code", code_, 0); }
   void SetType(std::int32_t type) override { store("IResponseCode", "SetType", type_, type); }
   std::int32_t Type() override { return load("IResponseCode", "Type", type_, 0); }
-  void SetDescription(const std::string& text) override {
+  void SetDescription(std::string_view text) override {
     store("IResponseCode", "SetDescription", description_, text);
   }
   std::string Description() override {
     return load("IResponseCode", "Description", description_, std::string());
   }
-  void SetHelp(const std::string& text) override { store("IResponseCode", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IResponseCode", "SetHelp", help_, text); }
   std::string Help() override { return load("IResponseCode", "Help", help_, std::string()); }
 
   const std::optional<std::int32_t>& code() const noexcept { return code_; }

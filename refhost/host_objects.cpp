@@ -35,12 +35,12 @@ Ref<host::IErrorSink> ComponentModel::ErrorSink() {
 }
 
 Ref<host::IMethodBuiltins> ComponentModel::CreateMethodContext(const Ref<host::IMethod>& method,
-                                                               const std::string& name) {
+                                                               std::string_view name) {
   return call(
       "IComponentModel", "CreateMethodContext",
       [&] {
         Ref<MethodBuiltins> context =
-            platform::make<MethodBuiltins>(items_, method, name, script_, host_);
+            platform::make<MethodBuiltins>(items_, method, std::string(name), script_, host_);
         contexts_.push_back(context);
         return Ref<host::IMethodBuiltins>(context);
       },

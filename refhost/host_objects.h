@@ -21,7 +21,7 @@ class ComponentModel final : public platform::Object<host::IComponentModel>, pub
   // A new builtin library for the run, asking the component model's method host (the one
   // answering from its method script unless another is installed).
   Ref<host::IMethodBuiltins> CreateMethodContext(const Ref<host::IMethod>& method,
-                                                 const std::string& name) override;
+                                                 std::string_view name) override;
 
   const Ref<ItemCollection>& items() const noexcept { return items_; }
   const Ref<refhost::ErrorSink>& errorSink() const noexcept { return errors_; }

@@ -14,9 +14,9 @@ std::pair<std::string, std::int32_t> refState(const Ref<host::IItemRef>& ref) {
 
 // ItemRef
 
-void ItemRef::Init(const std::string& name, std::int32_t kind) {
+void ItemRef::Init(std::string_view name, std::int32_t kind) {
   call(
-      "IItemRef", "Init", [&] { init(name, kind); }, name, kind);
+      "IItemRef", "Init", [&] { init(std::string(name), kind); }, name, kind);
 }
 void ItemRef::init(std::string name, std::int32_t kind) {
   name_ = std::move(name);
@@ -122,9 +122,9 @@ std::optional<std::size_t> ItemCollection::position(std::string_view name,
 
 // ErrorSink
 
-void ErrorSink::Report(const std::string& message) {
+void ErrorSink::Report(std::string_view message) {
   call(
-      "IErrorSink", "Report", [&] { messages_.append(message); }, message);
+      "IErrorSink", "Report", [&] { messages_.append(std::string(message)); }, message);
 }
 std::int32_t ErrorSink::Count() {
   return call("IErrorSink", "Count", [&] { return messages_.count(); });

@@ -114,7 +114,7 @@ T valueOr(const std::optional<T>& v, T fallback) {
 // IItemRef. Defaults: Name "", Kind 0.
 class ItemRef final : public platform::Object<host::IItemRef>, public Traced {
  public:
-  void Init(const std::string& name, std::int32_t kind) override;
+  void Init(std::string_view name, std::int32_t kind) override;
   std::string Name() override;
   std::int32_t Kind() override;
 
@@ -285,7 +285,7 @@ class ItemCollection final : public platform::Object<host::IItemCollection>, pub
 // IErrorSink: every reported message, in order. Message outside the list raises.
 class ErrorSink final : public platform::Object<host::IErrorSink>, public Traced {
  public:
-  void Report(const std::string& message) override;
+  void Report(std::string_view message) override;
   std::int32_t Count() override;
   std::string Message(std::int32_t index) override;
 

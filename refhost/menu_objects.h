@@ -47,7 +47,7 @@ class Menu final : public RegisteredItem<host::IMenu, Menu> {
   void SetItems(const Ref<host::IMenuItemList>& items) override {
     store("IMenu", "SetItems", items_, items);
   }
-  void SetLabel(const std::string& text) override { store("IMenu", "SetLabel", label_, text); }
+  void SetLabel(std::string_view text) override { store("IMenu", "SetLabel", label_, text); }
   std::string Label() override { return load("IMenu", "Label", label_, std::string()); }
 
   void clearAttributes() override {

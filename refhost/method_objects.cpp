@@ -54,7 +54,7 @@ std::int32_t MethodCharArray::Size() {
 std::string MethodCharArray::Text() {
   return call(kArray, "Text", [&] { return text(); });
 }
-void MethodCharArray::SetText(const std::string& text) {
+void MethodCharArray::SetText(std::string_view text) {
   call(
       kArray, "SetText", [&] { setText(text); }, text);
 }
@@ -81,7 +81,7 @@ std::string MethodCharArray::text() const {
   return out;
 }
 
-void MethodCharArray::setText(const std::string& text) {
+void MethodCharArray::setText(std::string_view text) {
   std::size_t size = dimensioned_ ? bytes_.size() : text.size();
   bytes_.assign(size, 0);
   for (std::size_t i = 0; i < size && i < text.size(); ++i)
@@ -160,7 +160,7 @@ MethodBuiltins::MethodBuiltins(Ref<ItemCollection> items, Ref<host::IMethod> met
   if (initial == script_->initialAbortMethods.end()) return;
   for (const std::string& method : initial->second) {
     Ref<ItemRef> ref = platform::make<ItemRef>();
-    ref->init(method, 4);
+    ref->init(std::string(method), 4);
     abortMethods_->Add(Variant::object(Ref<Unknown>(static_cast<Unknown*>(ref.get()))));
   }
 }
@@ -197,9 +197,8 @@ void MethodBuiltins::abort(const std::string& why) {
   host_->aborting(name_, why);
 }
 
-MethodPrompt MethodBuiltins::prompt(const std::string& text,
-                                    const host::IdentifierList& ids) const {
-  MethodPrompt out{name_, text, {}};
+MethodPrompt MethodBuiltins::prompt(std::string_view text, const host::IdentifierList& ids) const {
+  MethodPrompt out{name_, std::string(text), {}};
   for (std::int32_t id : ids) {
     std::string variable;
     if (items_ && id >= 0 && static_cast<std::size_t>(id) < items_->items().size())
@@ -265,8 +264,7 @@ void MethodBuiltins::SetXmtrNoDeviceAction(std::int32_t action) {
       action);
 }
 
-std::int32_t MethodBuiltins::Acknowledge(const std::string& prompt,
-                                         const host::IdentifierList& ids) {
+std::int32_t MethodBuiltins::Acknowledge(std::string_view prompt, const host::IdentifierList& ids) {
   return builtin(
       "Acknowledge",
       [&] {
@@ -277,19 +275,19 @@ std::int32_t MethodBuiltins::Acknowledge(const std::string& prompt,
       prompt, ids);
 }
 
-void MethodBuiltins::AddAbortMethod(const std::string& method, VariantBool& success) {
+void MethodBuiltins::AddAbortMethod(std::string_view method, VariantBool& success) {
   builtin(
       "AddAbortMethod",
       [&] {
         Ref<ItemRef> ref = platform::make<ItemRef>();
-        ref->init(method, 4);
+        ref->init(std::string(method), 4);
         abortMethods_->Add(Variant::object(Ref<Unknown>(static_cast<Unknown*>(ref.get()))));
         return success = platform::kTrue;
       },
       method);
 }
 
-VariantBool MethodBuiltins::assign(const std::string& variable, Variant value) {
+VariantBool MethodBuiltins::assign(std::string_view variable, Variant value) {
   Ref<host::IItem> item = items_ ? items_->find(variable, 0) : Ref<host::IItem>();
   auto* target = impl<Variable>(item);
   if (!target) return platform::kFalse;
@@ -297,24 +295,24 @@ VariantBool MethodBuiltins::assign(const std::string& variable, Variant value) {
   return platform::kTrue;
 }
 
-void MethodBuiltins::AssignFloat(const std::string& variable, float value, VariantBool& success) {
+void MethodBuiltins::AssignFloat(std::string_view variable, float value, VariantBool& success) {
   builtin(
       "AssignFloat", [&] { return success = assign(variable, Variant::r4(value)); }, variable,
       value);
 }
-void MethodBuiltins::AssignInt(const std::string& variable, std::int32_t value,
+void MethodBuiltins::AssignInt(std::string_view variable, std::int32_t value,
                                VariantBool& success) {
   builtin(
       "AssignInt", [&] { return success = assign(variable, Variant::i4(value)); }, variable, value);
 }
-void MethodBuiltins::AssignLong(const std::string& variable, std::int32_t value,
+void MethodBuiltins::AssignLong(std::string_view variable, std::int32_t value,
                                 VariantBool& success) {
   builtin(
       "AssignLong", [&] { return success = assign(variable, Variant::i4(value)); }, variable,
       value);
 }
 
-void MethodBuiltins::Delay(std::int32_t seconds, const std::string& prompt,
+void MethodBuiltins::Delay(std::int32_t seconds, std::string_view prompt,
                            const host::IdentifierList& ids) {
   builtin(
       "Delay",
@@ -330,12 +328,13 @@ void MethodBuiltins::DisplayResponseStatus(std::int32_t command, std::uint8_t re
       command, responseCode);
 }
 
-void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,
-                                    const std::string& variable, std::int32_t& code) {
+void MethodBuiltins::GetDevVarValue(std::string_view prompt, const host::IdentifierList& ids,
+                                    std::string_view variable, std::int32_t& code) {
   builtin(
       "GetDevVarValue",
       [&] {
-        const UserEntry entry = host_->devVarValue(this->prompt(prompt, ids), variable);
+        const UserEntry entry =
+            host_->devVarValue(this->prompt(prompt, ids), std::string(variable));
         if (entry.value) assign(variable, *entry.value);
         if (entry.cancelled) abort("cancelled by the user");
         return code = entry.code;
@@ -343,7 +342,7 @@ void MethodBuiltins::GetDevVarValue(const std::string& prompt, const host::Ident
       prompt, ids, variable);
 }
 
-std::int32_t MethodBuiltins::GetLocalVarValue(const std::string& prompt,
+std::int32_t MethodBuiltins::GetLocalVarValue(std::string_view prompt,
                                               const host::IdentifierList& ids,
                                               std::int32_t& local) {
   return builtin(
@@ -361,7 +360,7 @@ void MethodBuiltins::ProcessAbort() {
   builtin("ProcessAbort", [&] { abort("ProcessAbort"); });
 }
 
-void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& success) {
+void MethodBuiltins::RemoveAbortMethod(std::string_view method, VariantBool& success) {
   builtin(
       "RemoveAbortMethod",
       [&] {
@@ -378,13 +377,13 @@ void MethodBuiltins::RemoveAbortMethod(const std::string& method, VariantBool& s
       method);
 }
 
-void MethodBuiltins::SelectFromList(const std::string& prompt, const host::IdentifierList& ids,
-                                    const std::string& options, std::int32_t& choice) {
+void MethodBuiltins::SelectFromList(std::string_view prompt, const host::IdentifierList& ids,
+                                    std::string_view options, std::int32_t& choice) {
   builtin(
       "SelectFromList",
       [&] {
         const std::optional<std::int32_t> picked =
-            host_->selectFromList(this->prompt(prompt, ids), options);
+            host_->selectFromList(this->prompt(prompt, ids), std::string(options));
         if (picked)
           choice = *picked;
         else
@@ -425,7 +424,7 @@ std::int32_t MethodBuiltins::SendTrans(std::int32_t command, std::int32_t transa
       status);
 }
 
-void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id) {
+void MethodBuiltins::GetVariableId(std::string_view variable, std::int16_t& id) {
   builtin(
       "GetVariableId",
       [&] {
@@ -436,9 +435,9 @@ void MethodBuiltins::GetVariableId(const std::string& variable, std::int16_t& id
       variable);
 }
 
-std::string MethodBuiltins::GetDictionaryString(const std::string& text) {
+std::string MethodBuiltins::GetDictionaryString(std::string_view text) {
   return builtin(
-      "GetDictionaryString", [&] { return host_->dictionaryString(text); }, text);
+      "GetDictionaryString", [&] { return host_->dictionaryString(std::string(text)); }, text);
 }
 
 void MethodBuiltins::SetLocals(const Ref<platform::Collection>& locals) {

@@ -44,9 +44,9 @@ class Method final : public RegisteredItem<host::IMethod, Method> {
   Ref<host::IMethodClassSet> ClassFlags() override {
     return call("IMethod", "ClassFlags", [&] { return classFlags_; });
   }
-  void SetLabel(const std::string& text) override { store("IMethod", "SetLabel", label_, text); }
+  void SetLabel(std::string_view text) override { store("IMethod", "SetLabel", label_, text); }
   std::string Label() override { return load("IMethod", "Label", label_, std::string()); }
-  void SetHelp(const std::string& text) override { store("IMethod", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IMethod", "SetHelp", help_, text); }
   std::string Help() override { return load("IMethod", "Help", help_, std::string()); }
   VariantBool Validity() override {
     return load("IMethod", "Validity", validity_, platform::kTrue);
@@ -83,13 +83,13 @@ class MethodCharArray final : public platform::Object<host::IMethodCharArray>, p
   void SetSize(std::int32_t count) override;
   std::int32_t Size() override;
   std::string Text() override;
-  void SetText(const std::string& text) override;
+  void SetText(std::string_view text) override;
   std::uint8_t Element(std::int32_t index) override;
   void SetElement(std::int32_t index, std::uint8_t value) override;
 
   const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
   std::string text() const;
-  void setText(const std::string& text);
+  void setText(std::string_view text);
   void setElement(std::int32_t index, std::uint8_t value);
 
  private:
@@ -173,28 +173,28 @@ class MethodBuiltins final
   void SetXmtrDeviceStatusAction(std::int32_t mask, std::int32_t action) override;
   void SetXmtrResponseCodeAction(std::int32_t action) override;
   void SetXmtrNoDeviceAction(std::int32_t action) override;
-  std::int32_t Acknowledge(const std::string& prompt, const host::IdentifierList& ids) override;
-  void AddAbortMethod(const std::string& method, VariantBool& success) override;
-  void AssignFloat(const std::string& variable, float value, VariantBool& success) override;
-  void AssignInt(const std::string& variable, std::int32_t value, VariantBool& success) override;
-  void Delay(std::int32_t seconds, const std::string& prompt,
+  std::int32_t Acknowledge(std::string_view prompt, const host::IdentifierList& ids) override;
+  void AddAbortMethod(std::string_view method, VariantBool& success) override;
+  void AssignFloat(std::string_view variable, float value, VariantBool& success) override;
+  void AssignInt(std::string_view variable, std::int32_t value, VariantBool& success) override;
+  void Delay(std::int32_t seconds, std::string_view prompt,
              const host::IdentifierList& ids) override;
   void DisplayResponseStatus(std::int32_t command, std::uint8_t responseCode) override;
-  void GetDevVarValue(const std::string& prompt, const host::IdentifierList& ids,
-                      const std::string& variable, std::int32_t& code) override;
-  std::int32_t GetLocalVarValue(const std::string& prompt, const host::IdentifierList& ids,
+  void GetDevVarValue(std::string_view prompt, const host::IdentifierList& ids,
+                      std::string_view variable, std::int32_t& code) override;
+  std::int32_t GetLocalVarValue(std::string_view prompt, const host::IdentifierList& ids,
                                 std::int32_t& local) override;
-  void AssignLong(const std::string& variable, std::int32_t value, VariantBool& success) override;
+  void AssignLong(std::string_view variable, std::int32_t value, VariantBool& success) override;
   void ProcessAbort() override;
-  void RemoveAbortMethod(const std::string& method, VariantBool& success) override;
-  void SelectFromList(const std::string& prompt, const host::IdentifierList& ids,
-                      const std::string& options, std::int32_t& choice) override;
+  void RemoveAbortMethod(std::string_view method, VariantBool& success) override;
+  void SelectFromList(std::string_view prompt, const host::IdentifierList& ids,
+                      std::string_view options, std::int32_t& choice) override;
   std::int32_t Send(std::int32_t command, const Ref<host::IMethodCharArray>& status) override;
   std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) override;
   std::int32_t SendTrans(std::int32_t command, std::int32_t transaction,
                          const Ref<host::IMethodCharArray>& status) override;
-  void GetVariableId(const std::string& variable, std::int16_t& id) override;
-  std::string GetDictionaryString(const std::string& text) override;
+  void GetVariableId(std::string_view variable, std::int16_t& id) override;
+  std::string GetDictionaryString(std::string_view text) override;
   void SetLocals(const Ref<platform::Collection>& locals) override;
 
   // Host side.
@@ -213,10 +213,10 @@ class MethodBuiltins final
   template <class F, class... A>
   decltype(auto) builtin(const char* op, F&& body, const A&... args);
   void counted(const char* op);
-  VariantBool assign(const std::string& variable, Variant value);
+  VariantBool assign(std::string_view variable, Variant value);
   std::int32_t send(std::int32_t command, std::optional<std::int32_t> transaction,
                     const Ref<host::IMethodCharArray>& status);
-  MethodPrompt prompt(const std::string& text, const host::IdentifierList& ids) const;
+  MethodPrompt prompt(std::string_view text, const host::IdentifierList& ids) const;
   void abort(const std::string& why);
 
   Ref<ItemCollection> items_;

@@ -275,7 +275,7 @@ TraceValue CallRecorder::objectValue(const char* iface, const Unknown* object) {
   return v;
 }
 
-TraceValue CallRecorder::value(const std::string& text) {
+TraceValue CallRecorder::value(std::string_view text) {
   TraceValue v;
   v.kind = TraceValue::Kind::String;
   v.text = text;

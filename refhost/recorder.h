@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -158,7 +159,7 @@ class CallRecorder {
     calls_.push_back(std::move(call));
   }
 
-  TraceValue value(const std::string& text);
+  TraceValue value(std::string_view text);
   TraceValue value(std::int32_t number);
   TraceValue value(std::int16_t number);
   TraceValue value(std::uint8_t number);

@@ -79,13 +79,13 @@ class ArrayElement final : public platform::Object<host::IArrayElement>, public 
   Ref<host::IItemRef> GetRef() override {
     return load("IArrayElement", "GetRef", ref_, Ref<host::IItemRef>());
   }
-  void SetDescription(const std::string& text) override {
+  void SetDescription(std::string_view text) override {
     store("IArrayElement", "SetDescription", description_, text);
   }
   std::string Description() override {
     return load("IArrayElement", "Description", description_, std::string());
   }
-  void SetHelp(const std::string& text) override { store("IArrayElement", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IArrayElement", "SetHelp", help_, text); }
   std::string Help() override { return load("IArrayElement", "Help", help_, std::string()); }
 
   const std::optional<std::int32_t>& index() const noexcept { return index_; }
@@ -106,7 +106,7 @@ using ArrayElementList =
 // IArray and its IItem view. Defaults: Help "", Elements Nothing.
 class Array final : public RegisteredItem<host::IArray, Array> {
  public:
-  void SetHelp(const std::string& text) override { store("IArray", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IArray", "SetHelp", help_, text); }
   std::string Help() override { return load("IArray", "Help", help_, std::string()); }
   void SetElements(const Ref<host::IArrayElementList>& list) override {
     store("IArray", "SetElements", elements_, list);
@@ -131,7 +131,7 @@ class Array final : public RegisteredItem<host::IArray, Array> {
 // ICollectionMember. Defaults: Name "", GetRef Nothing, Description "", Help "".
 class CollectionMember final : public platform::Object<host::ICollectionMember>, public Traced {
  public:
-  void SetName(const std::string& name) override {
+  void SetName(std::string_view name) override {
     store("ICollectionMember", "SetName", name_, name);
   }
   std::string Name() override { return load("ICollectionMember", "Name", name_, std::string()); }
@@ -141,13 +141,13 @@ class CollectionMember final : public platform::Object<host::ICollectionMember>,
   Ref<host::IItemRef> GetRef() override {
     return load("ICollectionMember", "GetRef", ref_, Ref<host::IItemRef>());
   }
-  void SetDescription(const std::string& text) override {
+  void SetDescription(std::string_view text) override {
     store("ICollectionMember", "SetDescription", description_, text);
   }
   std::string Description() override {
     return load("ICollectionMember", "Description", description_, std::string());
   }
-  void SetHelp(const std::string& text) override {
+  void SetHelp(std::string_view text) override {
     store("ICollectionMember", "SetHelp", help_, text);
   }
   std::string Help() override { return load("ICollectionMember", "Help", help_, std::string()); }
@@ -192,9 +192,7 @@ class CollectionMemberList final : public platform::Object<host::ICollectionMemb
 // ICollection and its IItem view. Defaults: Label "", Members Nothing.
 class Collection final : public RegisteredItem<host::ICollection, Collection> {
  public:
-  void SetLabel(const std::string& text) override {
-    store("ICollection", "SetLabel", label_, text);
-  }
+  void SetLabel(std::string_view text) override { store("ICollection", "SetLabel", label_, text); }
   std::string Label() override { return load("ICollection", "Label", label_, std::string()); }
   void SetMembers(const Ref<host::ICollectionMemberList>& list) override {
     store("ICollection", "SetMembers", members_, list);

@@ -120,6 +120,13 @@ struct Arg {
   T get() const { return value; }
 };
 
+// A text argument: the recorded text, passed as a view of it.
+template <>
+struct Arg<std::string_view> {
+  std::string value;
+  std::string_view get() const { return value; }
+};
+
 template <class T>
 struct Arg<const T&> {
   T value;
@@ -334,6 +341,8 @@ replay::Arg<P> ReplayBuilder::argument(const TraceCall& call, std::size_t index)
     if (!value) replay::unreplayable(call.format() + ": an argument is missing");
     if constexpr (replay::RefTarget<T>::isRef)
       return {use<typename replay::RefTarget<T>::type>(*value), {}};
+    else if constexpr (std::is_same_v<T, std::string_view>)
+      return {replay::parsed<std::string>(*value)};
     else
       return {replay::parsed<T>(*value)};
   }

@@ -35,13 +35,13 @@ class EnumValue final : public platform::Object<host::IEnumValue>, public Traced
  public:
   void SetValue(std::int32_t value) override { store("IEnumValue", "SetValue", value_, value); }
   std::int32_t Value() override { return load("IEnumValue", "Value", value_, 0); }
-  void SetDescription(const std::string& text) override {
+  void SetDescription(std::string_view text) override {
     store("IEnumValue", "SetDescription", description_, text);
   }
   std::string Description() override {
     return load("IEnumValue", "Description", description_, std::string());
   }
-  void SetHelp(const std::string& text) override { store("IEnumValue", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IEnumValue", "SetHelp", help_, text); }
   std::string Help() override { return load("IEnumValue", "Help", help_, std::string()); }
 
   const std::optional<std::int32_t>& value() const noexcept { return value_; }
@@ -129,13 +129,13 @@ class BitEnumValue final : public platform::Object<host::IBitEnumValue>, public 
  public:
   void SetValue(std::int32_t bit) override { store("IBitEnumValue", "SetValue", value_, bit); }
   std::int32_t Value() override { return load("IBitEnumValue", "Value", value_, 0); }
-  void SetDescription(const std::string& text) override {
+  void SetDescription(std::string_view text) override {
     store("IBitEnumValue", "SetDescription", description_, text);
   }
   std::string Description() override {
     return load("IBitEnumValue", "Description", description_, std::string());
   }
-  void SetHelp(const std::string& text) override { store("IBitEnumValue", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IBitEnumValue", "SetHelp", help_, text); }
   std::string Help() override { return load("IBitEnumValue", "Help", help_, std::string()); }
   void SetActionMethod(const Ref<host::IItemRef>& method) override {
     store("IBitEnumValue", "SetActionMethod", actionMethod_, method);
@@ -224,13 +224,13 @@ class VarType final : public platform::Object<host::IVarType>, public Traced {
   Variant ScalingFactor() override {
     return load("IVarType", "ScalingFactor", scalingFactor_, Variant());
   }
-  void SetDisplayFormat(const std::string& format) override {
+  void SetDisplayFormat(std::string_view format) override {
     store("IVarType", "SetDisplayFormat", displayFormat_, format);
   }
   std::string DisplayFormat() override {
     return load("IVarType", "DisplayFormat", displayFormat_, std::string());
   }
-  void SetEditFormat(const std::string& format) override {
+  void SetEditFormat(std::string_view format) override {
     store("IVarType", "SetEditFormat", editFormat_, format);
   }
   std::string EditFormat() override {
@@ -369,11 +369,11 @@ class Variable final : public RegisteredItem<host::IVariable, Variable> {
  public:
   Variable() { clearAttributes(); }
 
-  void SetLabel(const std::string& text) override { store("IVariable", "SetLabel", label_, text); }
+  void SetLabel(std::string_view text) override { store("IVariable", "SetLabel", label_, text); }
   std::string Label() override { return load("IVariable", "Label", label_, std::string()); }
-  void SetHelp(const std::string& text) override { store("IVariable", "SetHelp", help_, text); }
+  void SetHelp(std::string_view text) override { store("IVariable", "SetHelp", help_, text); }
   std::string Help() override { return load("IVariable", "Help", help_, std::string()); }
-  void SetConstantUnit(const std::string& text) override {
+  void SetConstantUnit(std::string_view text) override {
     store("IVariable", "SetConstantUnit", constantUnit_, text);
   }
   std::string ConstantUnit() override {

@@ -10,15 +10,15 @@ using host::ItemKind;
 using host::Ref;
 
 void fill(const Array& array, const Ref<host::IArray>& obj) {
-  if (!array.help.empty()) obj->SetHelp(std::string(array.help));
+  if (!array.help.empty()) obj->SetHelp(array.help);
   obj->SetElements(host::create<host::IArrayElementList>());
   auto add = [&](std::int32_t index, std::string_view item, ItemKind kind,
                  std::string_view description, std::string_view help) {
     Ref<host::IArrayElement> element = host::create<host::IArrayElement>();
     element->SetIndex(index);
     element->SetRef(model::makeRef(item, kind));
-    element->SetDescription(std::string(description));
-    element->SetHelp(std::string(help));
+    element->SetDescription(description);
+    element->SetHelp(help);
     obj->Elements()->Add(element, 0, 0);
   };
   for (const Element& entry : array.elements)

@@ -10,14 +10,14 @@ using host::ItemKind;
 using host::Ref;
 
 void fill(const Collection& collection, const Ref<host::ICollection>& obj) {
-  if (!collection.label.empty()) obj->SetLabel(std::string(collection.label));
+  if (!collection.label.empty()) obj->SetLabel(collection.label);
   obj->SetMembers(host::create<host::ICollectionMemberList>());
   for (const Member& entry : collection.members) {
     Ref<host::ICollectionMember> member = host::create<host::ICollectionMember>();
-    member->SetName(std::string(entry.name));
+    member->SetName(entry.name);
     member->SetRef(model::makeRef(entry.variable, ItemKind::Variable));
-    member->SetDescription(std::string(entry.description));
-    member->SetHelp(std::string(entry.help));
+    member->SetDescription(entry.description);
+    member->SetHelp(entry.help);
     obj->Members()->Add(member);
   }
 }

@@ -24,6 +24,7 @@ namespace response = hart::response;
 
 namespace {
 
+constexpr int kOperationRead = 0;
 constexpr int kOperationWrite = 1;
 constexpr int kClassMiscWarning = 1;
 constexpr int kClassDataEntryWarning = 2;
@@ -31,6 +32,9 @@ constexpr const char* kLockVariable = platform::kUnlockCodeVariable;
 constexpr const char* kResetVariable = "manu_reset_device";
 constexpr const char* kModeVariable = "manu_mode";
 constexpr float kMultidropCurrent = 4.0f;
+constexpr const char* kBurstModeVariable = "burst_mode_select";
+constexpr const char* kBurstCommandVariable = "burst_command_number";
+constexpr int kBurstModeOn = 1;
 
 // What the device does with one request: a response code with the reply layout whose data it
 // sends (none: only the two status bytes), or silence.
@@ -98,6 +102,7 @@ struct Transmitter::State {
   bool outOfLimits = false;
   int restarting = 0;
   bool coldStartPending = false;       // set when the device comes back from a restart
+  bool burstToPrimary = true;          // the master bit of the next burst frame
   std::optional<Variant> heldCurrent;  // the loop current before it was fixed
   std::uint64_t step = 0;
   std::optional<Turbidity> turbidity;
@@ -411,6 +416,63 @@ struct Transmitter::State {
     return c->operation == kOperationWrite ? write(*c, frame) : read(*c, frame);
   }
 
+  // The first frame after a restart reports the cold start.
+  void comingBack() {
+    if (!coldStartPending) return;
+    coldStartPending = false;
+    flags |= status::kColdStart;
+  }
+
+  // The data field of a reply: the response code and the device status, then the reply's
+  // values when the code carries them. Reported once, so the cold start bit is cleared.
+  hart::Bytes replyData(const std::optional<hostcomm::CommandInfo>& c, const Outcome& outcome,
+                        std::string& note) {
+    const std::uint8_t code = static_cast<std::uint8_t>(*outcome.code);
+    const std::uint8_t deviceStatusByte = deviceStatus();
+    hart::Bytes data{code, deviceStatusByte};
+    if (outcome.layout && c && carriesData(*c, code) && outcome.layout->reply) {
+      set("response_code", Variant::i2(code));
+      set("device_status", Variant::i2(deviceStatusByte));
+      hart::Result<hostcomm::Data> reply = hostcomm::encode(*outcome.layout->reply, host);
+      if (reply) {
+        data = std::move(reply->bytes);
+      } else {
+        data = {response::kDeviceSpecificError, deviceStatusByte};
+        note = "cannot send its values: " + reply.error().message;
+      }
+    }
+    flags &= static_cast<std::uint8_t>(~status::kColdStart);
+    return data;
+  }
+
+  // --- burst mode ---
+
+  bool bursting() const { return number(kBurstModeVariable) == kBurstModeOn; }
+
+  // The reply of the burst command with the values of now, as a burst frame from the device's
+  // long address; the master bit alternates from one frame to the next. Nothing while burst
+  // mode is off, while the device restarts, or for a command it cannot burst.
+  transport::Answer burst() {
+    if (!bursting() || restarting > 0) return {};
+    // Command 108 writes the number of the command to burst; its checks keep it to the
+    // entries of burst_command_number (1, 2, 3).
+    const int command = static_cast<int>(number(kBurstCommandVariable));
+    const std::optional<hostcomm::CommandInfo> c = host.findCommand(command);
+    const std::optional<hart::Address> own = address();
+    if (!c || c->operation != kOperationRead || !own) return {};
+    refhost::CallRecorder::Pause pause;
+    comingBack();
+    move();
+    const Outcome outcome = read(*c, hart::Frame{});
+    std::string note;
+    hart::Frame frame{hart::FrameType::Burst, *own, static_cast<std::uint8_t>(command),
+                      replyData(c, outcome, note)};
+    frame.address.burst = true;
+    frame.address.primaryMaster = burstToPrimary;
+    burstToPrimary = !burstToPrimary;
+    return {hart::encodeFrame(frame).value(), transport::Milliseconds(0), responsePreambles()};
+  }
+
   transport::Answer answer(hart::ByteSpan request) {
     last = Exchange{};
     hart::Result<hart::Frame> frame = hart::decodeFrame(request);
@@ -438,36 +500,18 @@ struct Transmitter::State {
       last.note = "restarting";
       return {};
     }
-    if (coldStartPending) {
-      coldStartPending = false;
-      flags |= status::kColdStart;
-    }
     refhost::CallRecorder::Pause pause;
+    comingBack();
     move();
     const std::optional<hostcomm::CommandInfo> c = host.findCommand(frame->command);
     Outcome outcome = execute(*frame);
     last.note = outcome.note;
     if (!outcome.code) return {};
 
-    const std::uint8_t code = static_cast<std::uint8_t>(*outcome.code);
-    const std::uint8_t deviceStatusByte = deviceStatus();
-    hart::Bytes data{code, deviceStatusByte};
-    if (outcome.layout && c && carriesData(*c, code) && outcome.layout->reply) {
-      set("response_code", Variant::i2(code));
-      set("device_status", Variant::i2(deviceStatusByte));
-      hart::Result<hostcomm::Data> reply = hostcomm::encode(*outcome.layout->reply, host);
-      if (reply) {
-        data = std::move(reply->bytes);
-      } else {
-        data = {response::kDeviceSpecificError, deviceStatusByte};
-        last.note = "cannot send its values: " + reply.error().message;
-      }
-    }
-    last.responseCode = data[0];
-    flags &= static_cast<std::uint8_t>(~status::kColdStart);
-
-    hart::Frame reply{hart::FrameType::Reply, frame->address, frame->command, std::move(data)};
-    reply.address.burst = false;
+    hart::Frame reply{hart::FrameType::Reply, frame->address, frame->command,
+                      replyData(c, outcome, last.note)};
+    last.responseCode = reply.data[0];
+    reply.address.burst = bursting();
     hart::Bytes bytes = hart::encodeFrame(reply).value();
     if (options.faults.corrupt > 0) {
       --options.faults.corrupt;
@@ -508,7 +552,7 @@ struct Transmitter::State {
     last.note = "communication error: " + hart::describeCommError(flags);
     hart::Frame reply{
         hart::FrameType::Reply, heard.address, heard.command, {flags, deviceStatus()}};
-    reply.address.burst = false;
+    reply.address.burst = bursting();
     return {hart::encodeFrame(reply).value(), transport::Milliseconds(0), responsePreambles()};
   }
 };
@@ -537,6 +581,11 @@ transport::Answer Transmitter::answer(hart::ByteSpan request) {
 transport::Answer Transmitter::damaged(const hart::Frame& heard, std::uint8_t commErrors) {
   std::lock_guard lock(state_->mutex);
   return state_->damaged(heard, commErrors);
+}
+
+transport::Answer Transmitter::burst() {
+  std::lock_guard lock(state_->mutex);
+  return state_->burst();
 }
 
 Exchange Transmitter::lastExchange() const {

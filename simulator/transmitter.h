@@ -60,6 +60,12 @@ class Transmitter final : public transport::Responder {
   // A request heard damaged: the communication-error reply (the flags, then the device status)
   // when it is addressed to this device by its polling or its long address; silence otherwise.
   transport::Answer damaged(const hart::Frame& heard, std::uint8_t commErrors) override;
+  // In burst mode (burst_mode_select 1): the reply of the command burst_command_number names
+  // (1, 2 or 3), with the values of now, as a burst frame from the device's long address, the
+  // master bit alternating; the burst-mode bit is set in every frame the device sends meanwhile.
+  // Burst mode lasts until command 109 ends it; it outlasts a restart, but the device does not
+  // burst while it restarts.
+  transport::Answer burst() override;
 
   Exchange lastExchange() const;
   platform::Variant value(const std::string& name) const;

@@ -3,12 +3,18 @@
 #include <array>
 #include <asio.hpp>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
+
+#include "hart/status.h"
+#include "hart/subscription.h"
 
 namespace transport {
 
@@ -42,6 +48,22 @@ struct HartIpClient::State {
   std::atomic<std::uint32_t> grantedTimer{0};
   std::string warning;
 
+  // Publish messages are kept only once the client has asked for them.
+  std::atomic<bool> wantBursts{false};
+  std::mutex burstMutex;
+  std::condition_variable burstArrived;
+  std::deque<hart::Bytes> published;
+  bool connectionGone = false;  // guarded by burstMutex
+
+  void keepPublished(hart::Bytes frame) {
+    {
+      std::lock_guard lock(burstMutex);
+      published.push_back(std::move(frame));
+      if (published.size() > kKeptBursts) published.pop_front();
+    }
+    burstArrived.notify_all();
+  }
+
   std::string peer() const { return options.host + ":" + std::to_string(options.port); }
 
   void stop() {
@@ -54,6 +76,11 @@ struct HartIpClient::State {
     if (broken) return;
     broken = true;
     brokenReason = reason;
+    {
+      std::lock_guard lock(burstMutex);
+      connectionGone = true;
+    }
+    burstArrived.notify_all();
     keepAliveTimer.cancel();
     auto waiting = std::move(pending);
     pending.clear();
@@ -61,9 +88,12 @@ struct HartIpClient::State {
   }
 
   void dispatch(ip::Message message) {
-    if (message.header.type == ip::MessageType::Publish ||
-        message.header.type == ip::MessageType::Request)
+    if (message.header.type == ip::MessageType::Publish) {
+      if (wantBursts && message.header.id == ip::MessageId::TokenPassingPdu)
+        keepPublished(std::move(message.body));
       return;
+    }
+    if (message.header.type == ip::MessageType::Request) return;
     auto it = pending.find(message.header.sequence);
     if (it == pending.end()) return;
     Completion done = std::move(it->second);
@@ -253,6 +283,52 @@ hart::Result<hart::Bytes> HartIpClient::exchange(hart::ByteSpan request, Millise
     return hart::Error{ErrorCode::NoReply, "the server answered without a frame (status " +
                                                std::to_string(answer->header.status) + ")"};
   return std::move(answer->body);
+}
+
+hart::Result<hart::Done> HartIpClient::receiveBursts() {
+  State& s = *state_;
+  if (s.wantBursts) return hart::Done{};
+  const hart::Frame request = hart::ip::subscriptionRequest(
+      {std::nullopt, ip::subscription::kBurstMessages}, s.options.primaryMaster);
+  // Kept from now on: the server publishes nothing before it has answered.
+  s.wantBursts = true;
+  const auto refused = [&](const std::string& why) -> hart::Result<hart::Done> {
+    s.wantBursts = false;
+    std::lock_guard lock(s.burstMutex);
+    s.published.clear();
+    return hart::Error{ErrorCode::SessionRefused,
+                       s.peer() + " does not publish burst messages to this session: " + why};
+  };
+  hart::Result<hart::Bytes> answer =
+      exchange(hart::encodeFrame(request).value(), s.options.messageTimeout);
+  if (!answer) {
+    s.wantBursts = false;
+    return answer.error();
+  }
+  hart::Result<hart::Frame> reply = hart::decodeFrame(*answer);
+  if (!reply)
+    return refused("its answer to command 533 is no frame (" + reply.error().message + ")");
+  const std::uint8_t code = reply->data.empty() ? 0xFF : reply->data.front();
+  if (code != hart::response::kSuccess && code != hart::response::kWarning)
+    return refused("command 533 answered with response code " + std::to_string(code));
+  hart::Result<ip::Subscription> taken = ip::decodeSubscriptionReply(*reply);
+  if (!taken) return refused(taken.error().message);
+  if ((taken->flags & ip::subscription::kBurstMessages) == 0)
+    return refused("it cleared the burst-message flag");
+  return hart::Done{};
+}
+
+hart::Result<std::vector<hart::Bytes>> HartIpClient::bursts(Clock::time_point deadline) {
+  State& s = *state_;
+  std::unique_lock lock(s.burstMutex);
+  s.burstArrived.wait_until(lock, deadline,
+                            [&] { return !s.published.empty() || s.connectionGone; });
+  if (s.published.empty() && s.connectionGone)
+    return hart::Error{ErrorCode::ConnectionLost, "the session with " + s.peer() + " is lost"};
+  std::vector<hart::Bytes> out(std::make_move_iterator(s.published.begin()),
+                               std::make_move_iterator(s.published.end()));
+  s.published.clear();
+  return out;
 }
 
 hart::Result<hart::Done> HartIpClient::keepAlive() {

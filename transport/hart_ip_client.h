@@ -24,9 +24,11 @@ struct HartIpOptions {
 
 // A HART-IP client session over TCP or UDP. It initiates the session when opened, keeps it alive
 // within the granted inactivity timer while it stays open, sends each request frame as a
-// token-passing PDU and matches the response by its sequence number (publish messages and stale
-// responses on the same connection are skipped), and closes the session when closed or
-// destroyed. One exchange at a time; the network work runs on a thread of its own.
+// token-passing PDU and matches the response by its sequence number (stale responses on the same
+// connection are skipped), and closes the session when closed or destroyed. Publish messages are
+// skipped until receiveBursts() has subscribed the session to burst messages (command 533 to the
+// server, for every device behind it); from then on their frames are kept for bursts(). One
+// exchange at a time; the network work runs on a thread of its own.
 class HartIpClient final : public Transport {
  public:
   // Connects and initiates the session. Unavailable when the server cannot be reached or does
@@ -36,6 +38,8 @@ class HartIpClient final : public Transport {
   ~HartIpClient() override;
 
   hart::Result<hart::Bytes> exchange(hart::ByteSpan request, Milliseconds timeout) override;
+  hart::Result<hart::Done> receiveBursts() override;
+  hart::Result<std::vector<hart::Bytes>> bursts(Clock::time_point deadline) override;
   // An explicit keep-alive (the client also sends them by itself).
   hart::Result<hart::Done> keepAlive();
   // Closes the session and the connection; later exchanges fail with ConnectionLost.

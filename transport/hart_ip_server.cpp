@@ -10,6 +10,7 @@
 
 #include "hart/numbers.h"
 #include "hart/status.h"
+#include "hart/subscription.h"
 
 namespace transport {
 
@@ -51,6 +52,10 @@ struct Session {
   bool initiated = false;
   std::uint32_t inactivity = 0;
   bool closed = false;
+  std::optional<ip::Subscription> subscription;  // what the client asked to be published
+  std::uint16_t publishSequence = 0;
+
+  bool live() const { return initiated && !closed; }
 };
 
 struct HartIpServer::State {
@@ -64,6 +69,7 @@ struct HartIpServer::State {
   std::optional<asio::ip::tcp::acceptor> acceptor;
   std::optional<asio::ip::udp::socket> udp;
   std::thread thread;
+  std::optional<asio::steady_timer> publishTimer;
   std::uint16_t port = 0;
   std::atomic<std::size_t> open{0};
 
@@ -168,6 +174,10 @@ struct HartIpServer::State {
   }
 
   void pdu(const std::shared_ptr<Session>& s, const ip::Message& m) {
+    if (hart::Result<hart::Frame> frame = hart::decodeFrame(m.body);
+        frame && frame->type == hart::FrameType::Request &&
+        ip::extendedCommand(*frame) == ip::kWriteSubscriptionFlags)
+      return subscribe(s, m, *frame);
     Answer answer = device.answer(m.body);
     if (!answer.frame) return;
     hart::Bytes reply = messageBytes(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 0,
@@ -179,6 +189,65 @@ struct HartIpServer::State {
       auto session = weak.lock();
       if (!ec && session && !session->closed) session->send(std::move(reply));
     });
+  }
+
+  // --- publishing ---
+
+  // Command 533: the session's subscription, as far as the server can serve it (burst
+  // messages; other flags are cleared with the warning "set to nearest possible value").
+  void subscribe(const std::shared_ptr<Session>& s, const ip::Message& m,
+                 const hart::Frame& request) {
+    hart::Result<ip::Subscription> asked = ip::decodeSubscriptionRequest(request);
+    std::uint8_t code = hart::response::kSuccess;
+    ip::Subscription taken;
+    if (!asked) {
+      code = hart::response::kTooFewDataBytes;
+    } else {
+      taken = *asked;
+      taken.flags &= ip::subscription::kBurstMessages;
+      if (taken.flags != asked->flags) code = hart::response::kWarning;
+      s->subscription = taken;
+      note(*s, taken.flags ? "subscribed to burst messages" : "subscribed to nothing");
+    }
+    const hart::Frame reply = ip::subscriptionReply(request, code, taken);
+    s->send(messageBytes(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 0,
+                         m.header.sequence, hart::encodeFrame(reply).value()));
+  }
+
+  std::vector<std::shared_ptr<Session>> subscribers() const {
+    std::vector<std::shared_ptr<Session>> out;
+    const auto add = [&](const std::shared_ptr<Session>& s) {
+      if (s->live() && s->subscription &&
+          (s->subscription->flags & ip::subscription::kBurstMessages))
+        out.push_back(s);
+    };
+    for (const auto& s : tcpSessions) add(s);
+    for (const auto& [endpoint, s] : udpSessions) add(s);
+    return out;
+  }
+
+  // Every burst period: the device's burst frame to each session that wants it. The device is
+  // asked only while some session subscribed, so that nobody's values move for nothing.
+  void publishEvery() {
+    publishTimer->expires_after(std::max(options.burstPeriod, Milliseconds(1)));
+    publishTimer->async_wait([this](std::error_code ec) {
+      if (ec) return;
+      publish();
+      publishEvery();
+    });
+  }
+
+  void publish() {
+    const std::vector<std::shared_ptr<Session>> to = subscribers();
+    if (to.empty()) return;
+    Answer burst = device.burst();
+    if (!burst.frame) return;
+    hart::Result<hart::Frame> frame = hart::decodeFrame(*burst.frame);
+    if (!frame) return;
+    for (const std::shared_ptr<Session>& s : to)
+      if (s->subscription->wants(frame->address))
+        s->send(messageBytes(ip::MessageType::Publish, ip::MessageId::TokenPassingPdu, 0,
+                             s->publishSequence++, *burst.frame));
   }
 
   // --- TCP ---
@@ -335,6 +404,7 @@ struct HartIpServer::State {
     std::error_code ignored;
     if (acceptor) acceptor->close(ignored);
     if (udp) udp->close(ignored);
+    if (publishTimer) publishTimer->cancel();
     for (auto& s : tcpSessions) s->hangUp();
     tcpSessions.clear();
     for (auto& [endpoint, s] : udpSessions) s->timer.cancel();
@@ -382,6 +452,8 @@ hart::Result<hart::Done> HartIpServer::start() {
   if (ec) return hart::Error{ErrorCode::Unavailable, "no free port for both TCP and UDP"};
   s.accept();
   s.receive();
+  s.publishTimer.emplace(s.io);
+  s.publishEvery();
   s.thread = std::thread([&s] { s.io.run(); });
   return hart::Done{};
 }

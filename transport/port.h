@@ -6,10 +6,9 @@
 #include "hart/bytes.h"
 #include "hart/line_chars.h"
 #include "hart/result.h"
+#include "transport/transport.h"
 
 namespace transport {
-
-using Clock = std::chrono::steady_clock;
 
 // The characters of a serial line as a data link needs them: what arrived, with the errors the
 // receiver flagged, and bytes sent with the modem keyed.

@@ -1,6 +1,8 @@
 #include "transport/serial_master.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +56,7 @@ struct SerialMaster::State {
   LineListener listener;
   Heard heard = Heard::Nothing;
   std::vector<std::string> limits;
+  std::deque<hart::Bytes> heardBursts;  // burst frames not yet taken by bursts()
 
   Clock::duration quietFor(Heard h) const {
     for (const auto& [what, wait] : kWaits)
@@ -78,7 +81,13 @@ struct SerialMaster::State {
   hart::Result<std::vector<hart::Reception>> listen(Clock::time_point until) {
     hart::Result<std::vector<hart::Reception>> frames = listener.listen(until);
     if (!frames) return frames;
-    for (const hart::Reception& r : *frames) heard = classify(r);
+    for (const hart::Reception& r : *frames) {
+      heard = classify(r);
+      if (r.frame && r.frame->type == hart::FrameType::Burst) {
+        heardBursts.push_back(r.bytes);
+        if (heardBursts.size() > kKeptBursts) heardBursts.pop_front();
+      }
+    }
     if (listener.busy()) heard = Heard::Damaged;
     return frames;
   }
@@ -178,6 +187,25 @@ hart::Result<hart::Bytes> SerialMaster::exchange(hart::ByteSpan request, Millise
       start + hart::timing::characters(static_cast<unsigned>(bytes.size()), s.options.line.baud));
   s.listener.noteLineUsed(sentAt);
   return s.awaitReply(hart::Bytes(request.begin(), request.end()), sentAt, timeout);
+}
+
+hart::Result<hart::Done> SerialMaster::receiveBursts() {
+  return hart::Done{};
+}
+
+hart::Result<std::vector<hart::Bytes>> SerialMaster::bursts(Clock::time_point deadline) {
+  State& s = *state_;
+  for (;;) {
+    if (!s.heardBursts.empty()) {
+      std::vector<hart::Bytes> out(std::make_move_iterator(s.heardBursts.begin()),
+                                   std::make_move_iterator(s.heardBursts.end()));
+      s.heardBursts.clear();
+      return out;
+    }
+    if (Clock::now() >= deadline) return std::vector<hart::Bytes>{};
+    if (hart::Result<std::vector<hart::Reception>> frames = s.listen(deadline); !frames)
+      return frames.error();
+  }
 }
 
 void SerialMaster::setRequestPreambles(std::size_t count) {

@@ -39,7 +39,8 @@ Milliseconds standardReplyTimeout(const SerialOptions& options);
 // echoed by the modem, frames to or from the other master and late replies to earlier requests
 // are passed over. A character error, a wrong check byte or a reply cut short by a
 // gap is the exchange's error (ParityError, FramingError, Overrun, BadCheckByte, ShortFrame), with
-// the bytes heard. One exchange at a time.
+// the bytes heard. Burst frames are never a reply: whatever the master hears of them, during an
+// exchange or while it waits in bursts(), is kept for bursts(). One exchange at a time.
 class SerialMaster final : public Transport {
  public:
   // Opens the port; Unavailable when it cannot.
@@ -51,6 +52,9 @@ class SerialMaster final : public Transport {
   SerialMaster& operator=(const SerialMaster&) = delete;
 
   hart::Result<hart::Bytes> exchange(hart::ByteSpan request, Milliseconds timeout) override;
+  // The line carries burst frames all along: nothing to ask for.
+  hart::Result<hart::Done> receiveBursts() override;
+  hart::Result<std::vector<hart::Bytes>> bursts(Clock::time_point deadline) override;
   // Takes 2 to 20; other counts leave the number as it was.
   void setRequestPreambles(std::size_t count) override;
   std::size_t requestPreambles() const;

@@ -1,7 +1,9 @@
 #include "transport/serial_server.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "hart/timing.h"
@@ -17,7 +19,13 @@ constexpr Milliseconds kStopCheck{100};
 
 struct SerialServer::State {
   State(Responder& d, std::string p, std::unique_ptr<Port> port_, SerialServerOptions o, Log l)
-      : device(d), path(std::move(p)), port(std::move(port_)), options(o), log(std::move(l)) {}
+      : device(d),
+        path(std::move(p)),
+        port(std::move(port_)),
+        options(o),
+        log(std::move(l)),
+        times(hart::timing::LinkTimes::of(o.line.baud, true)),
+        secondaryQuiet(hart::timing::LinkTimes::of(o.line.baud, false).quiet) {}
 
   Responder& device;
   std::string path;
@@ -25,6 +33,10 @@ struct SerialServer::State {
   SerialServerOptions options;
   Log log;
   std::vector<std::string> limits;
+  hart::timing::LinkTimes times;
+  hart::timing::Microseconds secondaryQuiet;
+  std::optional<LineListener> listener;  // while the line thread runs
+  bool awaitingReply = false;            // the last frame heard was a request
   std::thread thread;
   std::mutex mutex;
   std::condition_variable wake;
@@ -46,15 +58,49 @@ struct SerialServer::State {
   }
 
   void run() {
-    const hart::timing::LinkTimes times = hart::timing::LinkTimes::of(options.line.baud, true);
-    LineListener listener(*port,
-                          options.gap ? Clock::duration(*options.gap) : Clock::duration(times.gap));
+    listener.emplace(*port,
+                     options.gap ? Clock::duration(*options.gap) : Clock::duration(times.gap));
+    Clock::time_point nextBurstCheck = Clock::now();
     while (!stopRequested()) {
+      // A device in burst mode sends its next frame once the line has been quiet for the burst
+      // pause, or after a request it did not answer for a secondary master's link quiet time, so
+      // that the reply of the device addressed and the master's next request come first. Whether
+      // it bursts is looked at again after every frame on the line, else now and then.
+      const Clock::duration pause =
+          awaitingReply ? Clock::duration(secondaryQuiet) : Clock::duration(times.burstPause);
+      const Clock::time_point due = std::max(listener->lastUsed() + pause, nextBurstCheck);
+      const Clock::time_point checkStop = Clock::now() + kStopCheck;
       hart::Result<std::vector<hart::Reception>> frames =
-          listener.listen(Clock::now() + kStopCheck);
+          listener->listen(listener->busy() ? checkStop : std::min(checkStop, due));
       if (!frames) return note("the line failed: " + frames.error().message);
-      for (const hart::Reception& r : *frames) handle(r);
+      for (const hart::Reception& r : *frames) {
+        awaitingReply = r.type == hart::FrameType::Request;
+        handle(r);
+      }
+      if (!frames->empty()) nextBurstCheck = Clock::now();
+      if (listener->busy() || Clock::now() < due) continue;
+      Answer burst = device.burst();
+      if (burst.frame)
+        transmit(*burst.frame, burst.preambles);
+      else
+        nextBurstCheck = Clock::now() + kStopCheck;
     }
+  }
+
+  // Sends a frame behind its preambles (as many as the device asks for, within the link's
+  // bounds); the line counts as used until the last byte has left.
+  void transmit(const hart::Bytes& frame, std::size_t preambles) {
+    if (preambles < hart::timing::kMinPreambles || preambles > hart::timing::kMaxPreambles)
+      preambles = hart::timing::kDefaultPreambles;
+    hart::Bytes bytes(preambles, 0xFF);
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    const Clock::time_point start = Clock::now();
+    awaitingReply = false;
+    if (hart::Result<hart::Done> sent = port->send(bytes); !sent)
+      note("cannot send: " + sent.error().message);
+    listener->noteLineUsed(std::max(
+        Clock::now(),
+        start + hart::timing::characters(static_cast<unsigned>(bytes.size()), options.line.baud)));
   }
 
   void handle(const hart::Reception& r) {
@@ -75,14 +121,7 @@ struct SerialServer::State {
     }
     if (!answer.frame) return;
     if (answer.delay.count() > 0 && !pause(answer.delay)) return;
-    const std::size_t preambles = answer.preambles >= hart::timing::kMinPreambles &&
-                                          answer.preambles <= hart::timing::kMaxPreambles
-                                      ? answer.preambles
-                                      : hart::timing::kDefaultPreambles;
-    hart::Bytes bytes(preambles, 0xFF);
-    bytes.insert(bytes.end(), answer.frame->begin(), answer.frame->end());
-    if (hart::Result<hart::Done> sent = port->send(bytes); !sent)
-      note("cannot send the reply: " + sent.error().message);
+    transmit(*answer.frame, answer.preambles);
   }
 };
 

@@ -23,7 +23,9 @@ struct SerialServerOptions {
 // address). A request heard damaged (a character error, a wrong check byte) goes to the device as
 // such, which gives a communication-error reply when it can tell the request was meant for it; a
 // frame cut short, replies and burst frames get nothing. A reply goes out after the device's
-// delay, behind as many preambles as the device asks for. The line work runs on a thread of its
+// delay, behind as many preambles as the device asks for. A device in burst mode sends its burst
+// frames one after the other, each after the burst pause (hart/timing.h) in which a master may
+// take the line; a request in the pause is answered first. The line work runs on a thread of its
 // own; the device is called from that thread.
 class SerialServer {
  public:

@@ -55,6 +55,7 @@ Service::Service(refhost::Session& session, connection::ConnectedDevice* device,
       started_(std::chrono::steady_clock::now()),
       lastStatic_(started_) {
   if (!device_) return;
+  follower_.emplace(*device_);
   monitored_ = monitoredVariables(session_, *device_);
   dynamicPlan_ = device_->planner().plan({monitored_.all(), false});
   // The trend shows the primary value and the loop current: the first measured value that the
@@ -156,11 +157,17 @@ Response Service::state(const Request& request) {
   std::lock_guard lock(mutex_);
   const ViewContext context{session_, device_, lang};
   Json out = {
-      {"version", version_},      {"online", device_ != nullptr},
-      {"device", deviceText_},    {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
-      {"languages", languages()}, {"refreshMs", device_ ? dynamicInterval().count() : 0},
-      {"problem", problem_},      {"status", statusView(context, monitored_.statuses)},
-      {"busy", nullptr},          {"run", nullptr},
+      {"version", version_},
+      {"online", device_ != nullptr},
+      {"device", deviceText_},
+      {"rootMenu", device_ ? "root_menu" : "offline_root_menu"},
+      {"languages", languages()},
+      {"refreshMs", device_ ? dynamicInterval().count() : 0},
+      {"problem", problem_},
+      {"status", statusView(context, monitored_.statuses)},
+      {"busy", nullptr},
+      {"run", nullptr},
+      {"bursting", follower_ && follower_->following()},
   };
   const std::string page = queryValue(request, "page", "");
   if (run_) {
@@ -370,20 +377,39 @@ void Service::readDynamicLocked() {
   try {
     device_->execute(*dynamicPlan_);
     problem_.clear();
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_);
-    trend_.push_back(
-        {seconds.count(), numeric(session_.value(pvName_)), numeric(session_.value(currentName_))});
-    while (trend_.size() > options_.trendPoints) trend_.pop_front();
+    addTrendPoint(numeric(session_.value(pvName_)), numeric(session_.value(currentName_)));
+    follower_->afterPoll();
   } catch (const std::exception& e) {
     problem_ = e.what();
   }
   changed();
 }
 
+void Service::addTrendPoint(std::optional<double> pv, std::optional<double> current) {
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_);
+  trend_.push_back({seconds.count(), pv, current});
+  while (trend_.size() > options_.trendPoints) trend_.pop_front();
+}
+
+void Service::takeBursts() {
+  const BurstFollower::Heard heard = follower_->await(std::chrono::steady_clock::now());
+  for (const connection::Burst& burst : heard.bursts) {
+    // A series the burst does not bring has no point at this time.
+    std::optional<double> pv, current;
+    for (const hostcomm::ItemValue& item : burst.sent.reply.data.items) {
+      if (item.item.variable == pvName_) pv = numeric(item.value);
+      if (item.item.variable == currentName_) current = numeric(item.value);
+    }
+    addTrendPoint(pv, current);
+  }
+  if (!heard.bursts.empty() || heard.note) changed();
+}
+
 void Service::readLoop() {
   using Clock = std::chrono::steady_clock;
   std::unique_lock lock(mutex_);
   Clock::time_point last = Clock::now();
+  if (follower_) follower_->afterPoll();  // the replies so far tell whether the device bursts
   while (!stopping_) {
     wake_.wait_for(lock, kTick, [this] { return stopping_; });
     if (stopping_) break;
@@ -398,6 +424,13 @@ void Service::readLoop() {
       continue;  // the method holds the device
     }
     if (!device_) continue;
+    // While the device bursts, its burst frames feed the values and the trend; when they stop,
+    // the readings are polled again at once.
+    if (follower_->following()) {
+      takeBursts();
+      if (follower_->following()) continue;
+      last = Clock::time_point{};
+    }
     const std::chrono::milliseconds interval = dynamicInterval();
     const Clock::time_point now = Clock::now();
     const std::chrono::milliseconds everything = staticInterval();

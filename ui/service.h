@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/burst_follower.h"
 #include "app/describe.h"
 #include "app/readings.h"
 #include "configuration/configuration.h"
@@ -117,6 +118,9 @@ class Service {
   std::chrono::milliseconds dynamicInterval();
   std::chrono::milliseconds staticInterval();
   void readDynamicLocked();
+  void addTrendPoint(std::optional<double> pv, std::optional<double> current);
+  // The burst frames waiting, into the values and the trend (lock held).
+  void takeBursts();
   void changed();
 
   refhost::Session& session_;
@@ -125,7 +129,8 @@ class Service {
   ServiceOptions options_;
   Monitored monitored_;
   std::optional<connection::ReadPlan> dynamicPlan_;
-  std::string pvName_, currentName_;  // the trend's two series
+  std::optional<BurstFollower> follower_;  // online only
+  std::string pvName_, currentName_;       // the trend's two series
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -33,19 +33,20 @@ void setArithmetic(const VariableSpec& spec, const model::Context& context,
   if (range.low.present()) type->SetMinValue(0, range.low.variant());
   if (range.high.present()) type->SetMaxValue(0, range.high.variant());
   if (spec.displayProc)
-    type->SetDisplayFormat(std::string(spec.displayProc(context, spec)));
+    type->SetDisplayFormat(spec.displayProc(context, spec));
   else if (!spec.display.empty())
-    type->SetDisplayFormat(std::string(spec.display));
-  if (!spec.edit.empty()) type->SetEditFormat(std::string(spec.edit));
+    type->SetDisplayFormat(spec.display);
+  if (!spec.edit.empty()) type->SetEditFormat(spec.edit);
 }
 
 void addBitEntry(const VariableSpec& spec, const model::Context& context,
                  const Ref<host::IVarType>& type, const BitEntry& entry) {
   Ref<host::IBitEnumValue> value = host::create<host::IBitEnumValue>();
   value->SetValue(entry.bit);
-  value->SetDescription(spec.descriptionsFrom.empty()
-                            ? std::string(entry.description)
-                            : copiedDescription(context, spec.descriptionsFrom, entry.bit));
+  if (spec.descriptionsFrom.empty())
+    value->SetDescription(entry.description);
+  else
+    value->SetDescription(copiedDescription(context, spec.descriptionsFrom, entry.bit));
   value->SetHelp("");
   value->SetActionMethod({});
   value->SetEntryFlags({});
@@ -166,8 +167,8 @@ void EnumEntries::add(std::int32_t value, std::string_view description,
                       std::string_view help) const {
   Ref<host::IEnumValue> entry = host::create<host::IEnumValue>();
   entry->SetValue(value);
-  entry->SetDescription(std::string(description));
-  entry->SetHelp(std::string(help));
+  entry->SetDescription(description);
+  entry->SetHelp(help);
   type_->AddEnumValue(value, entry);
 }
 
@@ -207,16 +208,16 @@ void computeVariable(const VariableSpec& spec, const model::Context& context,
   applyValidity(spec, context, obj);
 
   if (spec.labelProc)
-    obj->SetLabel(std::string(spec.labelProc(context, spec)));
+    obj->SetLabel(spec.labelProc(context, spec));
   else if (spec.label)
-    obj->SetLabel(std::string(*spec.label));
+    obj->SetLabel(*spec.label);
 
   resetVariableClasses(obj);
   for (Class index : spec.classes.indices())
     obj->ClassFlags()->SetFlag(static_cast<std::int32_t>(index), kTrue);
 
-  if (!spec.help.empty()) obj->SetHelp(std::string(spec.help));
-  if (!spec.unit.empty()) obj->SetConstantUnit(std::string(spec.unit));
+  if (!spec.help.empty()) obj->SetHelp(spec.help);
+  if (!spec.unit.empty()) obj->SetConstantUnit(spec.unit);
 
   setType(spec, context, obj);
   setHandling(spec, context, obj);

@@ -4,46 +4,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
 // ddhost in its own session with a pseudo-terminal as its controlling terminal.
 class Terminal {
  public:
-  explicit Terminal(const std::vector<std::string>& args) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string slave = ptsname(master_);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int fd = open(slave.c_str(), O_RDWR);
-      ioctl(fd, TIOCSCTTY, 0);
-      dup2(fd, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      close(master_);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
+  explicit Terminal(const std::vector<std::string>& args)
+      : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)), process_(start(master_, args)) {}
   ~Terminal() {
-    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    process_.reset();  // killed, with its session, before its terminal goes
     if (master_ >= 0) close(master_);
   }
 
@@ -68,25 +48,28 @@ class Terminal {
 
   // The exit code, once the process has ended (-1 when it did not within 60 s).
   int exitCode() {
-    for (int i = 0; i < 600; ++i) {
-      int status = 0;
+    for (int i = 0; process_ && i < 600; ++i) {
       char buffer[512];
       pollfd fds{master_, POLLIN, 0};
       for (ssize_t n = 0; poll(&fds, 1, 0) > 0 && (n = read(master_, buffer, sizeof buffer)) > 0;)
         seen_.append(buffer, static_cast<std::size_t>(n));
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (std::optional<int> code = process_->exitCode(std::chrono::milliseconds(100)))
+        return *code;
     }
     return -1;
   }
   const std::string& seen() const { return seen_; }
 
  private:
+  static std::unique_ptr<test_support::ChildProcess> start(int master,
+                                                           const std::vector<std::string>& args) {
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return nullptr;
+    return std::make_unique<test_support::ChildProcess>(
+        args, test_support::Streams{"", "", ptsname(master)});
+  }
+
   int master_ = -1;
-  pid_t pid_ = -1;
+  std::unique_ptr<test_support::ChildProcess> process_;
   std::string seen_;
   std::size_t from_ = 0;
 };

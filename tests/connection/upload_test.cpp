@@ -60,7 +60,7 @@ TEST(Identification, TheDescribedDeviceAnotherDeviceAndForce) {
     rig.connected.identify(connection_test::driverIdentity());
     ASSERT_TRUE(rig.connected.identified());
     EXPECT_EQ(rig.connected.identity().deviceId, 304113u);
-    EXPECT_EQ(rig.connected.warnings().empty(), *c.mismatch == '\0');
+    ASSERT_EQ(rig.connected.warnings().empty(), *c.mismatch == '\0');
     if (c.force) {
       EXPECT_NE(rig.connected.warnings().front().find(c.mismatch), std::string::npos);
     }

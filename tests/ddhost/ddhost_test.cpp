@@ -19,6 +19,7 @@
 namespace {
 
 using ddhost_test::ddhost;
+using ddhost_test::ddhostProcess;
 using ddhost_test::kModule;
 using ddhost_test::Result;
 using ddhost_test::valuesFile;
@@ -232,14 +233,11 @@ TEST(DdhostTrace, UnknownNamesAreBadInputAndRunNothing) {
 }
 
 TEST(DdhostExecutable, ExitCodesReachTheShell) {
-  const std::string ddhost = TARN_DDHOST;
-  EXPECT_EQ(std::system((ddhost + " trace Bogus x >/dev/null 2>&1").c_str()), 2 << 8);
-  EXPECT_EQ(std::system((ddhost + " menu --module " + kModule + " >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(ddhostProcess({"trace", "Bogus", "x"}, "/dev/null").code, 2);
+  EXPECT_EQ(ddhostProcess({"menu", "--module", kModule}, "/dev/null").code, 0);
   // Output that cannot be written fails the command.
-  EXPECT_EQ(std::system(
-                (ddhost + " dump --json --module " + kModule + " >/dev/full 2>/dev/null").c_str()),
-            1 << 8);
-  EXPECT_EQ(std::system((ddhost + " --version >/dev/full 2>/dev/null").c_str()), 1 << 8);
+  EXPECT_EQ(ddhostProcess({"dump", "--json", "--module", kModule}, "/dev/full").code, 1);
+  EXPECT_EQ(ddhostProcess({"--version"}, "/dev/full").code, 1);
 }
 
 }  // namespace

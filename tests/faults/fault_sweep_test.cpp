@@ -24,12 +24,12 @@ constexpr std::size_t kFull = 4000;
 
 template <class I>
 using Compute = Ref<I> (host::IDDDataModel::*)(const Ref<host::IKernel>&,
-                                               const Ref<host::IComponentModel>&,
-                                               const std::string&, Ref<I>&);
+                                               const Ref<host::IComponentModel>&, std::string_view,
+                                               Ref<I>&);
 template <class I>
 using Validity = platform::VariantBool (host::IDDDataModel::*)(const Ref<host::IKernel>&,
                                                                const Ref<host::IComponentModel>&,
-                                                               const std::string&, Ref<I>&);
+                                                               std::string_view, Ref<I>&);
 template <class I>
 using Describe = Json (*)(const std::string&, const Ref<I>&);
 

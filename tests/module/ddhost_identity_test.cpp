@@ -2,25 +2,23 @@
 #ifdef TARN_DDHOST
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/child_process.h"
+
 namespace {
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
-  ::pclose(pipe);
-  return output;
+// What ddhost prints, run as its own process (bounded to a minute).
+std::string run(const std::vector<std::string>& args) {
+  test_support::ChildProcess process(args);
+  return process.readAll(std::chrono::minutes(1));
 }
 
 TEST(DdhostIdentity, InfoAsJsonCarriesEveryAnswer) {
-  const auto info = nlohmann::json::parse(
-      run(std::string(TARN_DDHOST) + " info --json --module '" TARN_DRIVER_MODULE "'"));
+  const auto info =
+      nlohmann::json::parse(run({TARN_DDHOST, "info", "--json", "--module", TARN_DRIVER_MODULE}));
   EXPECT_EQ(info["module"], std::filesystem::canonical(TARN_DRIVER_MODULE).string());
   const auto& k = info["kernelInformation"];
   EXPECT_EQ(k["GetLocalVersion"], " 1.4.188.39");

@@ -49,8 +49,8 @@ class FakeModel final : public platform::Object<host::IDDDataModel> {
   }
 
   Ref<host::IArray> ComputeArrayAttrs(const Ref<host::IKernel>&, const Ref<host::IComponentModel>&,
-                                      const std::string& name, Ref<host::IArray>& obj) override {
-    computed.push_back("array " + name);
+                                      std::string_view name, Ref<host::IArray>& obj) override {
+    computed.push_back("array " + std::string(name));
     obj->SetElements(host::create<host::IArrayElementList>());
     for (auto [index, target] : {std::pair{1, "alpha"}, std::pair{3, "beta"}}) {
       Ref<host::IArrayElement> element = host::create<host::IArrayElement>();
@@ -61,14 +61,14 @@ class FakeModel final : public platform::Object<host::IDDDataModel> {
     return obj;
   }
   Ref<host::ICommand> ComputeCmdAttrs(const Ref<host::IKernel>&, const Ref<host::IComponentModel>&,
-                                      const std::string&, Ref<host::ICommand>& obj) override {
+                                      std::string_view, Ref<host::ICommand>& obj) override {
     return obj;
   }
   Ref<host::ICollection> ComputeCollectionAttrs(const Ref<host::IKernel>&,
                                                 const Ref<host::IComponentModel>&,
-                                                const std::string& name,
+                                                std::string_view name,
                                                 Ref<host::ICollection>& obj) override {
-    computed.push_back("collection " + name);
+    computed.push_back("collection " + std::string(name));
     obj->SetMembers(host::create<host::ICollectionMemberList>());
     Ref<host::ICollectionMember> member = host::create<host::ICollectionMember>();
     member->SetName("M1");
@@ -78,64 +78,62 @@ class FakeModel final : public platform::Object<host::IDDDataModel> {
   }
   Ref<platform::Unknown> ComputeEditDisplayAttrs(const Ref<host::IKernel>&,
                                                  const Ref<host::IComponentModel>&,
-                                                 const std::string&,
+                                                 std::string_view,
                                                  Ref<platform::Unknown>& obj) override {
     return obj;
   }
   Ref<host::IMenu> ComputeMenuAttrs(const Ref<host::IKernel>&, const Ref<host::IComponentModel>&,
-                                    const std::string&, Ref<host::IMenu>& obj) override {
+                                    std::string_view, Ref<host::IMenu>& obj) override {
     return obj;
   }
   Ref<host::IMethod> ComputeMethodAttrs(const Ref<host::IKernel>&,
-                                        const Ref<host::IComponentModel>&, const std::string&,
+                                        const Ref<host::IComponentModel>&, std::string_view,
                                         Ref<host::IMethod>& obj) override {
     return obj;
   }
   Ref<host::IRefreshRelation> ComputeRefreshSpecifier(const Ref<host::IKernel>&,
                                                       const Ref<host::IComponentModel>&,
-                                                      const std::string&,
+                                                      std::string_view,
                                                       Ref<host::IRefreshRelation>& obj) override {
     return obj;
   }
   Ref<host::IUnitRelation> ComputeUnitSpecifier(const Ref<host::IKernel>&,
-                                                const Ref<host::IComponentModel>&,
-                                                const std::string&,
+                                                const Ref<host::IComponentModel>&, std::string_view,
                                                 Ref<host::IUnitRelation>& obj) override {
     return obj;
   }
   // Labels the variable with its name and the item the array's element 1 refers to, which
   // shows that arrays are computed first.
   Ref<host::IVariable> ComputeVarAttrs(const Ref<host::IKernel>& kernel,
-                                       const Ref<host::IComponentModel>&, const std::string& name,
+                                       const Ref<host::IComponentModel>&, std::string_view name,
                                        Ref<host::IVariable>& obj) override {
-    computed.push_back("variable " + name);
+    computed.push_back("variable " + std::string(name));
     if (name == failOn) throw std::runtime_error("boom");
     Ref<host::IArray> array = kernel->FindArray(model::makeRef("arr", ItemKind::Array));
     Ref<host::IItem> element = kernel->FindElement(array, Variant::i2(1));
-    obj->SetLabel(name + ":" + (element ? element->ItemRef()->Name() : "Nothing"));
+    obj->SetLabel(std::string(name) + ":" + (element ? element->ItemRef()->Name() : "Nothing"));
     return obj;
   }
   Ref<platform::Unknown> ComputeWriteAsOneSpecifier(const Ref<host::IKernel>&,
                                                     const Ref<host::IComponentModel>&,
-                                                    const std::string&,
+                                                    std::string_view,
                                                     Ref<platform::Unknown>& obj) override {
     return obj;
   }
   void ExecuteMethodBody(const Ref<host::IKernel>&, const Ref<host::IComponentModel>&,
-                         const std::string&, Ref<host::IMethod>&, platform::VariantBool&) override {
-  }
+                         std::string_view, Ref<host::IMethod>&, platform::VariantBool&) override {}
   platform::VariantBool ComputeMethodValidity(const Ref<host::IKernel>&,
-                                              const Ref<host::IComponentModel>&, const std::string&,
+                                              const Ref<host::IComponentModel>&, std::string_view,
                                               Ref<host::IMethod>& obj) override {
     return obj->Validity();
   }
   Ref<host::IVariable> ComputeVarType(const Ref<host::IKernel>& kernel,
-                                      const Ref<host::IComponentModel>& cm, const std::string& name,
+                                      const Ref<host::IComponentModel>& cm, std::string_view name,
                                       Ref<host::IVariable>& obj) override {
     return ComputeVarAttrs(kernel, cm, name, obj);
   }
   platform::VariantBool ComputeVarValidity(const Ref<host::IKernel>&,
-                                           const Ref<host::IComponentModel>&, const std::string&,
+                                           const Ref<host::IComponentModel>&, std::string_view,
                                            Ref<host::IVariable>& obj) override {
     return obj->Valid();
   }

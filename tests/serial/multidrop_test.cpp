@@ -44,6 +44,56 @@ class Loop : public ::testing::Test {
   transport::Multidrop loop;
 };
 
+// Command 0 at every polling address 0 to 15 on the line: the device id found at each.
+std::map<int, std::uint32_t> scan(transport::SerialMaster& master) {
+  std::map<int, std::uint32_t> found;
+  for (std::uint8_t address = 0; address <= 15; ++address) {
+    SCOPED_TRACE(static_cast<int>(address));
+    const hart::Bytes poll =
+        hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(address), 0, {}})
+            .value();
+    hart::Result<hart::Bytes> reply = master.exchange(poll, 800ms);
+    if (!reply) {
+      EXPECT_EQ(reply.error().code, hart::ErrorCode::NoReply) << reply.error().message;
+      continue;
+    }
+    hart::Result<hart::Frame> frame = hart::decodeFrame(*reply);
+    EXPECT_TRUE(frame) << frame.error().message;
+    if (!frame) continue;
+    EXPECT_EQ(frame->type, hart::FrameType::Reply);
+    EXPECT_EQ(frame->address.pollingAddress, address);
+    EXPECT_GE(frame->data.size(), 14u);
+    if (frame->data.size() < 14) continue;
+    EXPECT_TRUE(frame->data[1] & status::kLoopCurrentFixed);
+    found[address] = hart::readUnsigned(hart::ByteSpan(frame->data).subspan(11, 3));
+  }
+  return found;
+}
+
+// What a listener heard on the line, by kind of frame.
+struct Carried {
+  int polls = 0;
+  int replies = 0;
+  std::vector<hart::Frame> bursts;
+};
+
+Carried carried(serial_test::Tap& listener, const std::map<int, std::uint32_t>& found) {
+  Carried out;
+  while (std::optional<serial_test::Heard> heard = listener.next(300ms)) {
+    EXPECT_TRUE(heard->reception.frame) << heard->reception.frame.error().message;
+    if (!heard->reception.frame) continue;
+    const hart::Frame& f = *heard->reception.frame;
+    if (f.type == hart::FrameType::Request) ++out.polls;
+    if (f.type == hart::FrameType::Burst) out.bursts.push_back(f);
+    if (f.type != hart::FrameType::Reply) continue;
+    ++out.replies;
+    EXPECT_TRUE(found.contains(f.address.pollingAddress)) << int{f.address.pollingAddress};
+  }
+  return out;
+}
+
+const std::map<int, std::uint32_t> kLoop{{1, 304113}, {2, 304114}, {3, 304115}};
+
 TEST_F(Loop, OnASerialLineEachDeviceAnswersAtItsPollingAddressOnly) {
   auto line = serial_test::line(3);
   ASSERT_TRUE(line);
@@ -53,38 +103,42 @@ TEST_F(Loop, OnASerialLineEachDeviceAnswersAtItsPollingAddressOnly) {
   auto master = transport::SerialMaster::open(line->paths()[0], {});
   ASSERT_TRUE(master) << master.error().message;
 
-  std::map<int, std::uint32_t> found;  // polling address -> device id
-  for (std::uint8_t address = 0; address <= 15; ++address) {
-    SCOPED_TRACE(static_cast<int>(address));
-    const hart::Bytes poll =
-        hart::encodeFrame({hart::FrameType::Request, hart::Address::polling(address), 0, {}})
-            .value();
-    hart::Result<hart::Bytes> reply = (*master)->exchange(poll, 800ms);
-    if (!reply) {
-      EXPECT_EQ(reply.error().code, hart::ErrorCode::NoReply) << reply.error().message;
-      continue;
-    }
-    hart::Result<hart::Frame> frame = hart::decodeFrame(*reply);
-    ASSERT_TRUE(frame) << frame.error().message;
-    EXPECT_EQ(frame->address.pollingAddress, address);
-    ASSERT_GE(frame->data.size(), 14u);
-    EXPECT_TRUE(frame->data[1] & status::kLoopCurrentFixed);
-    found[address] = hart::readUnsigned(hart::ByteSpan(frame->data).subspan(11, 3));
-  }
-  EXPECT_EQ(found, (std::map<int, std::uint32_t>{{1, 304113}, {2, 304114}, {3, 304115}}));
-
+  const std::map<int, std::uint32_t> found = scan(**master);
+  EXPECT_EQ(found, kLoop);
   // What the line carried: sixteen polls and three replies, each from its own address.
-  int polls = 0, replies = 0;
-  while (std::optional<serial_test::Heard> heard = listener.next(300ms)) {
-    ASSERT_TRUE(heard->reception.frame) << heard->reception.frame.error().message;
-    const hart::Frame& f = *heard->reception.frame;
-    if (f.type == hart::FrameType::Request) ++polls;
-    if (f.type != hart::FrameType::Reply) continue;
-    ++replies;
-    EXPECT_TRUE(found.contains(f.address.pollingAddress)) << int{f.address.pollingAddress};
+  const Carried onTheLine = carried(listener, found);
+  EXPECT_EQ(onTheLine.polls, 16);
+  EXPECT_EQ(onTheLine.replies, 3);
+  EXPECT_TRUE(onTheLine.bursts.empty());
+}
+
+TEST_F(Loop, OnASerialLineWithOneDeviceBurstingTheScanFindsEveryDevice) {
+  devices[1]->setValue("burst_command_number", platform::Variant::i2(1));
+  devices[1]->setValue("burst_mode_select", platform::Variant::i2(1));
+  auto line = serial_test::line(3);
+  ASSERT_TRUE(line);
+  transport::SerialServer server(loop, line->paths()[1], {});
+  ASSERT_TRUE(server.start());
+  serial_test::Tap listener(line->paths()[2]);
+  auto master = transport::SerialMaster::open(line->paths()[0], {});
+  ASSERT_TRUE(master) << master.error().message;
+
+  const std::map<int, std::uint32_t> found = scan(**master);
+  EXPECT_EQ(found, kLoop);
+  server.stop();
+  const Carried onTheLine = carried(listener, found);
+  EXPECT_EQ(onTheLine.polls, 16);
+  EXPECT_EQ(onTheLine.replies, 3);
+  // Only the device in burst mode burst, from its own long address.
+  ASSERT_FALSE(onTheLine.bursts.empty());
+  for (const hart::Frame& burst : onTheLine.bursts) {
+    EXPECT_TRUE(burst.address.sameDevice(hart::Address::unique(17, 149, 304114)));
+    EXPECT_EQ(burst.command, 1);
   }
-  EXPECT_EQ(polls, 16);
-  EXPECT_EQ(replies, 3);
+  // The master heard them too, and kept them apart from the replies.
+  hart::Result<std::vector<hart::Bytes>> heard = (*master)->bursts(transport::Clock::now());
+  ASSERT_TRUE(heard);
+  EXPECT_FALSE(heard->empty());
 }
 
 TEST_F(Loop, BehindOneHartIpServerEachDeviceByItsOwnAddresses) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Running ddhost's command line in the test process, and the files the runs read.
+// Running ddhost's command line in the test process or as a process of its own, and the files
+// the runs read.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "tests/support/child_process.h"
 
 namespace ddhost_test {
 
@@ -70,5 +73,22 @@ inline std::string valuesFile(const std::string& name, const std::string& conten
 
 // The driver module the build made; commands load it as a host would.
 inline const std::string kModule = TARN_DRIVER_MODULE;
+
+#ifdef TARN_DDHOST
+// The ddhost executable in a process of its own, as a shell runs it, with its standard output
+// written to the file `out` or, when `out` is empty, kept in the result; its standard error is
+// dropped. A run that has not ended within a minute is killed and gives the code -1.
+inline Result ddhostProcess(std::vector<std::string> args, const std::string& out = "") {
+  args.insert(args.begin(), TARN_DDHOST);
+  test_support::Streams streams;
+  streams.out = out;
+  test_support::ChildProcess process(args, streams);
+  Result result{-1, "", ""};
+  if (!process.started()) return result;
+  result.out = process.readAll(std::chrono::minutes(1));
+  result.code = process.exitCode(std::chrono::minutes(1)).value_or(-1);
+  return result;
+}
+#endif
 
 }  // namespace ddhost_test

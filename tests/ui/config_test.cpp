@@ -30,15 +30,15 @@ struct Connected {
     rig.identify();
     rig.connected.upload();
   }
-  Json saved() {
-    const Response response = post(service, "/api/config/save", Json::object());
-    EXPECT_EQ(response.status, 200) << response.body;
-    return Json::parse(response.body);
-  }
+  Json saved() { return answer(post(service, "/api/config/save", Json::object()), 200); }
   Json compare(const Json& body, int status = 200) {
-    const Response response = post(service, "/api/config/compare", body);
+    return answer(post(service, "/api/config/compare", body), status);
+  }
+  // An answer of another status is reported and read as null, whose fields throw when looked up
+  // (a failure) where a missing field of a const object would end the program.
+  static Json answer(const Response& response, int status) {
     EXPECT_EQ(response.status, status) << response.body;
-    return Json::parse(response.body);
+    return response.status == status ? Json::parse(response.body) : Json();
   }
   Rig rig;
   Service service{rig.session, &rig.connected, "sim", withDriver()};
@@ -67,7 +67,7 @@ TEST(UiConfiguration, SavedThenComparedWithTheDeviceAndAnotherFile) {
       post(c.service, "/api/write", {{"name", "manu_temperature_offset"}, {"value", "0.5"}}).status,
       200);
   const Json compared = c.compare({{"file", file}});
-  EXPECT_EQ(differing(compared), std::vector<std::string>{"manu_temperature_offset"});
+  ASSERT_EQ(differing(compared), std::vector<std::string>{"manu_temperature_offset"});
   EXPECT_NE(compared["differences"][0]["b"].get<std::string>().find("0.5"), std::string::npos)
       << compared.dump();
   EXPECT_NE(compared["b"].get<std::string>().find("sim"), std::string::npos);

@@ -224,6 +224,32 @@ TEST_P(HartIpClient, KeepsTheSessionAliveWithinItsTimer) {
   EXPECT_GE(keepAlives, 2);
 }
 
+// A reply that comes after its request gave up carries that request's sequence number: the client
+// drops it and gives the request now waiting the reply with its own number.
+TEST_P(HartIpClient, DropsALateReplyToAnEarlierRequest) {
+  const hart::Bytes late = hex("06 80 01 07 00 00 F6 41 47 85 1F EA");  // command 1's reply
+  Peer peer(GetParam(), [&late, pdus = 0](const ip::Message& m) mutable {
+    if (m.header.id != ip::MessageId::TokenPassingPdu) return Peer::session(m);
+    Peer::Answer answer;
+    if (++pdus == 1) return answer;  // the first request waits in vain
+    const auto reply = [&](std::uint16_t sequence, const hart::Bytes& frame) {
+      answer.messages.push_back(
+          message(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 0, sequence, frame));
+    };
+    reply(static_cast<std::uint16_t>(m.header.sequence - 1), late);
+    reply(m.header.sequence, kReply);
+    return answer;
+  });
+  auto client = transport::HartIpClient::open(options(GetParam(), peer.port()));
+  ASSERT_TRUE(client) << client.error().message;
+  auto first = (*client)->exchange(hex("02 80 01 00 83"), Milliseconds(100));
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error().code, ErrorCode::NoReply);
+  auto second = (*client)->exchange(kRequest, Milliseconds(2000));
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_EQ(*second, kReply);
+}
+
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpClient, ::testing::Values(Protocol::Tcp, Protocol::Udp),
                          [](const auto& info) {
                            return std::string(info.param == Protocol::Tcp ? "Tcp" : "Udp");

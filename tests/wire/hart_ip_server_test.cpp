@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <asio.hpp>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/default_values.h"
@@ -18,11 +17,11 @@
 #include "hart/frame.h"
 #include "hart/hart_ip.h"
 #include "hart/status.h"
+#include "hart/subscription.h"
 #include "simulator/transmitter.h"
+#include "tests/support/child_process.h"
 #include "tests/wire/device.h"
 #include "transport/hart_ip_client.h"
-
-extern char** environ;
 
 namespace {
 
@@ -89,7 +88,7 @@ TEST_F(Server, TwoClientsAtOnceOverTcpAndUdp) {
     ASSERT_TRUE(reply) << reply.error().message;
     auto frame = hart::decodeFrame(*reply);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(hart::ByteSpan(frame->data).subspan(2).size(), 12u);
+    ASSERT_EQ(hart::ByteSpan(frame->data).subspan(2).size(), 12u);
     EXPECT_EQ(frame->data[3], 17);  // manufacturer id
   }
   (*tcp)->close();
@@ -238,27 +237,169 @@ TEST_F(Server, TheInactivityTimerClosesAnIdleSession) {
   EXPECT_TRUE((*c)->exchange(kPoll, Milliseconds(2000)));
 }
 
+// --- burst mode: publish messages ---
+
+const hart::Address kDevice = hart::Address::unique(17, 149, 304113);
+
+hart::Bytes pdu(std::uint16_t sequence, const hart::Frame& frame) {
+  return request(ip::MessageId::TokenPassingPdu, sequence, hart::encodeFrame(frame).value());
+}
+
+hart::Bytes subscribe(std::uint16_t sequence, std::uint16_t flags,
+                      std::optional<hart::Address> device = std::nullopt) {
+  return pdu(sequence, ip::subscriptionRequest({device, flags}));
+}
+
+// A raw session: initiated, then whatever the test sends.
+std::unique_ptr<RawTcp> session(std::uint16_t port) {
+  auto raw = std::make_unique<RawTcp>(port);
+  raw->send(request(ip::MessageId::SessionInitiate, 0, hex("01 00 00 EA 60")));
+  EXPECT_TRUE(raw->receive());
+  return raw;
+}
+
+// The next message that is not a publish message.
+std::optional<ip::Message> answerOn(RawTcp& raw) {
+  for (int i = 0; i < 1000; ++i) {
+    std::optional<ip::Message> m = raw.receive();
+    if (!m || m->header.type != ip::MessageType::Publish) return m;
+  }
+  return std::nullopt;
+}
+
+class Publishing : public Server {
+ protected:
+  void SetUp() override {
+    device.setValue("burst_command_number", platform::Variant::i2(1));
+    device.setValue("burst_mode_select", platform::Variant::i2(1));
+    transport::ServerOptions options;
+    options.burstPeriod = Milliseconds(20);
+    start(options);
+  }
+};
+
+TEST_F(Publishing, OnlyTheSessionsThatSubscribedGetPublishMessages) {
+  auto quiet = session(server->port());
+  auto listening = session(server->port());
+  listening->send(subscribe(1, ip::subscription::kBurstMessages));
+  auto confirmed = listening->receive();
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(confirmed->header.type, ip::MessageType::Response);
+  EXPECT_EQ(confirmed->header.sequence, 1);
+  EXPECT_EQ(hart::decodeFrame(confirmed->body)->data[0], 0);
+  for (std::uint16_t n = 0; n < 3; ++n) {
+    auto published = listening->receive();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->header.type, ip::MessageType::Publish);
+    EXPECT_EQ(published->header.id, ip::MessageId::TokenPassingPdu);
+    EXPECT_EQ(published->header.sequence, n);
+    hart::Result<hart::Frame> frame = hart::decodeFrame(published->body);
+    ASSERT_TRUE(frame) << frame.error().message;
+    EXPECT_EQ(frame->type, hart::FrameType::Burst);
+    EXPECT_TRUE(frame->address.sameDevice(kDevice));
+    EXPECT_EQ(frame->command, 1);
+  }
+  // The other session's next message is the answer to its own request: nothing was published
+  // to it meanwhile.
+  quiet->send(request(ip::MessageId::KeepAlive, 9));
+  auto answer = quiet->receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->header.type, ip::MessageType::Response);
+  EXPECT_EQ(answer->header.sequence, 9);
+  // And a client that knows nothing of publishing works as ever.
+  auto plain = client(Protocol::Udp);
+  ASSERT_TRUE(plain);
+  auto reply = (*plain)->exchange(kPoll, Milliseconds(2000));
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_TRUE(hart::decodeFrame(*reply)->address.burst);  // the device says it bursts
+}
+
+TEST_F(Publishing, TheServerAnswersTheSubscriptionItself) {
+  auto raw = session(server->port());
+  device.answer(kPoll);
+  const int before = device.lastExchange().command;
+  struct Case {
+    const char* title;
+    hart::Bytes message;
+    std::uint8_t code;
+    std::optional<std::uint16_t> flags;  // as taken
+  };
+  const Case cases[] = {
+      {"burst messages and event notifications", subscribe(1, 0x0003), hart::response::kWarning,
+       0x0001},
+      {"nothing", subscribe(2, 0), hart::response::kSuccess, 0x0000},
+      {"too few data bytes",
+       pdu(3, {hart::FrameType::Request, hart::Address::unique(0, 0, 0), 31, hex("02 15 00")}),
+       hart::response::kTooFewDataBytes, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    raw->send(c.message);
+    auto answer = answerOn(*raw);
+    ASSERT_TRUE(answer) << c.title;
+    EXPECT_EQ(answer->header.type, ip::MessageType::Response) << c.title;
+    hart::Result<hart::Frame> reply = hart::decodeFrame(answer->body);
+    ASSERT_TRUE(reply) << c.title;
+    EXPECT_EQ(reply->command, ip::kExtendedCommand) << c.title;
+    EXPECT_EQ(reply->data.at(0), c.code) << c.title;
+    hart::Result<ip::Subscription> taken = ip::decodeSubscriptionReply(*reply);
+    EXPECT_EQ(taken ? std::optional<std::uint16_t>(taken->flags) : std::nullopt, c.flags)
+        << c.title;
+  }
+  EXPECT_EQ(device.lastExchange().command, before) << "the device never saw command 533";
+  // Subscribed to nothing at last: once what was on its way has come, nothing more.
+  raw->send(request(ip::MessageId::KeepAlive, 4));
+  EXPECT_EQ(answerOn(*raw)->header.sequence, 4);
+  std::this_thread::sleep_for(Milliseconds(100));  // five burst periods
+  raw->send(request(ip::MessageId::KeepAlive, 5));
+  auto last = raw->receive();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->header.type, ip::MessageType::Response);
+  EXPECT_EQ(last->header.sequence, 5);
+}
+
+TEST_F(Publishing, ASubscriptionForAnotherDeviceGetsNothingOfThisOne) {
+  auto raw = session(server->port());
+  raw->send(subscribe(1, ip::subscription::kBurstMessages, hart::Address::unique(17, 149, 1)));
+  ASSERT_EQ(raw->receive()->header.sequence, 1);
+  std::this_thread::sleep_for(Milliseconds(100));  // five burst periods
+  raw->send(request(ip::MessageId::KeepAlive, 2));
+  auto answer = raw->receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->header.type, ip::MessageType::Response);
+  EXPECT_EQ(answer->header.sequence, 2);
+}
+
+TEST_F(Publishing, OurClientSubscribesAndStillMatchesItsReplies) {
+  for (Protocol protocol : {Protocol::Tcp, Protocol::Udp}) {
+    SCOPED_TRACE(protocol == Protocol::Tcp ? "tcp" : "udp");
+    auto c = client(protocol);
+    ASSERT_TRUE(c) << c.error().message;
+    EXPECT_TRUE((*c)->bursts(transport::Clock::now())->empty()) << "before it asked";
+    ASSERT_TRUE((*c)->receiveBursts());
+    std::size_t heard = 0;
+    for (int i = 0; i < 5; ++i) {
+      auto reply = (*c)->exchange(kPoll, Milliseconds(2000));
+      ASSERT_TRUE(reply) << reply.error().message;
+      EXPECT_EQ(hart::decodeFrame(*reply)->type, hart::FrameType::Reply);
+      auto frames = (*c)->bursts(transport::Clock::now() + Milliseconds(2000));
+      ASSERT_TRUE(frames) << frames.error().message;
+      for (const hart::Bytes& bytes : *frames)
+        EXPECT_EQ(hart::decodeFrame(bytes)->type, hart::FrameType::Burst);
+      heard += frames->size();
+    }
+    EXPECT_GE(heard, 5u);
+  }
+}
+
 // `ddhost serve` itself: it announces its port, serves, and stops cleanly on Ctrl-C.
 TEST(DdhostServe, ServesUntilInterrupted) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const char* argv[] = {TARN_DDHOST, "serve", "--port", "0", "--quiet", nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, TARN_DDHOST, &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  FILE* lines = fdopen(out[0], "r");
-  char line[512] = {};
-  ASSERT_TRUE(fgets(line, sizeof line, lines)) << "ddhost serve printed nothing";
-  const std::string first(line);
-  const std::size_t colon = first.find("127.0.0.1:");
-  ASSERT_NE(colon, std::string::npos) << first;
-  const int port = std::stoi(first.substr(colon + 10));
+  test_support::ChildProcess served({TARN_DDHOST, "serve", "--port", "0", "--quiet"});
+  ASSERT_TRUE(served.started());
+  const std::optional<std::string> first = served.readLine(std::chrono::seconds(60));
+  ASSERT_TRUE(first) << "ddhost serve printed nothing";
+  const std::size_t colon = first->find("127.0.0.1:");
+  ASSERT_NE(colon, std::string::npos) << *first;
+  const int port = std::stoi(first->substr(colon + 10));
 
   transport::HartIpOptions o;
   o.port = static_cast<std::uint16_t>(port);
@@ -266,17 +407,10 @@ TEST(DdhostServe, ServesUntilInterrupted) {
   ASSERT_TRUE(c) << c.error().message;
   auto reply = (*c)->exchange(kPoll, Milliseconds(5000));
   ASSERT_TRUE(reply) << reply.error().message;
-  EXPECT_EQ(hart::decodeFrame(*reply)->data[3], 17);
+  EXPECT_EQ(hart::decodeFrame(*reply)->data.at(3), 17);
 
-  kill(pid, SIGINT);
-  int status = 0;
-  bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_TRUE(fgets(line, sizeof line, lines));
-  EXPECT_STREQ(line, "stopped; every session closed\n");
-  fclose(lines);
+  EXPECT_EQ(served.stop(SIGINT, std::chrono::seconds(20)), 0) << "no clean stop on Ctrl-C";
+  EXPECT_EQ(served.readLine(std::chrono::seconds(5)), "stopped; every session closed\n");
   EXPECT_FALSE((*c)->exchange(kPoll, Milliseconds(500)));
 }
 

@@ -89,8 +89,10 @@ TEST_F(Transmitter, AddressingAndColdStart) {
   ASSERT_TRUE(answer.frame);
   const hart::Frame first = hart::decodeFrame(*answer.frame).value();
   EXPECT_FALSE(first.address.primaryMaster);  // the master bit comes back
-  EXPECT_EQ(first.data[1], 0x20);             // cold start, once
-  EXPECT_EQ(hart::decodeFrame(*fresh.answer(hart::encodeFrame(poll).value()).frame)->data[1], 0);
+  EXPECT_EQ(first.data.at(1), 0x20);          // cold start, once
+  EXPECT_EQ(
+      hart::decodeFrame(fresh.answer(hart::encodeFrame(poll).value()).frame.value())->data.at(1),
+      0);
 
   EXPECT_FALSE(ask(0, "", hart::Address::polling(3)));          // another polling address
   EXPECT_FALSE(ask(1, "", hart::Address::polling(0)));          // only command 0 in the short frame
@@ -109,7 +111,7 @@ TEST_F(Transmitter, WritesStoreTheValueAndSetConfigurationChanged) {
   EXPECT_EQ(device.value("tag"), Variant::string("TURB-102"));
   EXPECT_EQ(device.value("date"), Variant::string("01/01/2025"));
   EXPECT_EQ(reply(38), hex("00 00"));  // clears the bit
-  EXPECT_EQ(reply(0)[1], 0x00);
+  EXPECT_EQ(reply(0).at(1), 0x00);
 
   // Command 145 by index: manu_temperature_offset (25) and manu_wipe_time (17).
   EXPECT_EQ(reply(145, "19 20 40 90 00 00"), hex("00 40 19 20 40 90 00 00"));
@@ -117,6 +119,33 @@ TEST_F(Transmitter, WritesStoreTheValueAndSetConfigurationChanged) {
   EXPECT_EQ(reply(145, "11 33 00 3C"), hex("00 40 11 33 00 3C"));
   EXPECT_EQ(device.value("manu_wipe_time"), Variant::i2(60));
   EXPECT_EQ(reply(144, "19"), hex("00 40 19 20 40 90 00 00"));
+}
+
+// Each end of a variable's range lies inside it: written by member (command 145), both are stored.
+TEST_F(Transmitter, WritesAtTheEndsOfTheRangeAreStored) {
+  struct End {
+    const char* bytes;
+    double value;
+  };
+  struct Case {
+    const char* variable;
+    const char* indexAndUnit;
+    End lowest, highest;
+  };
+  const Case cases[] = {
+      {"manu_temperature_offset", "19 20", {"C0 A0 00 00", -5}, {"40 A0 00 00", 5}},
+      {"manu_gas_bubble", "16 39", {"00 00 00 00", 0}, {"42 C8 00 00", 100}},
+      {"manu_wipe_time", "11 33", {"00 03", 3}, {"03 E7", 999}},
+      {"manu_damping_measure_value", "06 FB", {"01", 1}, {"3C", 60}},
+  };
+  for (const Case& c : cases) {
+    for (const End& end : {c.lowest, c.highest}) {
+      SCOPED_TRACE(std::string(c.variable) + " = " + std::to_string(end.value));
+      const std::string request = std::string(c.indexAndUnit) + " " + end.bytes;
+      EXPECT_EQ(reply(145, request), hex("00 40 " + request));
+      EXPECT_EQ(device.value(c.variable).toDouble(), end.value);
+    }
+  }
 }
 
 TEST_F(Transmitter, RefusedWritesStoreNothing) {
@@ -149,7 +178,7 @@ TEST_F(Transmitter, RefusedWritesStoreNothing) {
         << c.what;
     EXPECT_EQ(device.value(c.variable), before) << c.what;
   }
-  EXPECT_EQ(reply(0)[1], 0x00) << "no refused write marks the configuration changed";
+  EXPECT_EQ(reply(0).at(1), 0x00) << "no refused write marks the configuration changed";
 }
 
 TEST_F(Transmitter, WriteProtectAndTheLock) {
@@ -180,25 +209,25 @@ TEST_F(Transmitter, FixedCurrentMode) {
   EXPECT_EQ(reply(40, "41 AC 00 00"), hex("03 00"));              // 21.5 mA
   EXPECT_EQ(reply(40, "41 40 00 00"), hex("00 08 41 40 00 00"));  // 12 mA, status bit 3
   EXPECT_EQ(reply(2, ""), hex("00 08 41 40 00 00 41 47 85 1F"));
-  EXPECT_EQ(reply(40, "00 00 00 00")[1], 0x00);  // 0 leaves the fixed mode
-  EXPECT_EQ(reply(0)[1], 0x00);
+  EXPECT_EQ(reply(40, "00 00 00 00").at(1), 0x00);  // 0 leaves the fixed mode
+  EXPECT_EQ(reply(0).at(1), 0x00);
 }
 
 TEST_F(Transmitter, ResetsMakeTheDeviceSilentForAWhile) {
   EXPECT_EQ(reply(42), hex("00 00"));
   EXPECT_FALSE(ask(0, "", hart::Address::polling(0)));
   EXPECT_FALSE(ask(0, "", hart::Address::polling(0)));
-  EXPECT_EQ(reply(0)[1], 0x20);  // back, with a cold start
-  EXPECT_TRUE(device.locked());  // a restart locks the configuration
+  EXPECT_EQ(reply(0).at(1), 0x20);  // back, with a cold start
+  EXPECT_TRUE(device.locked());     // a restart locks the configuration
 
-  EXPECT_EQ(reply(145, "89 FB 09 99")[0], 0);
+  EXPECT_EQ(reply(145, "89 FB 09 99").at(0), 0);
   EXPECT_EQ(reply(145, "94 FB 01"), hex("00 40 94 FB 00"));  // manu_reset_device back to 0
   EXPECT_FALSE(ask(0, ""));
   EXPECT_FALSE(ask(0, ""));
   EXPECT_TRUE(ask(0, ""));
 
-  EXPECT_EQ(reply(145, "89 FB 09 99")[0], 0);
-  EXPECT_EQ(reply(145, "02 FB 03")[0], 0);  // a new operating mode restarts it too
+  EXPECT_EQ(reply(145, "89 FB 09 99").at(0), 0);
+  EXPECT_EQ(reply(145, "02 FB 03").at(0), 0);  // a new operating mode restarts it too
   EXPECT_FALSE(ask(0, ""));
   EXPECT_EQ(device.value("manu_mode"), Variant::i2(3));
 }
@@ -235,8 +264,9 @@ TEST_F(Transmitter, Faults) {
   ASSERT_TRUE(corrupted.frame);
   EXPECT_EQ(corrupted.delay, transport::Milliseconds(5));
   EXPECT_EQ(hart::decodeFrame(*corrupted.frame).error().code, hart::ErrorCode::BadCheckByte);
-  EXPECT_EQ(hart::decodeFrame(*device.answer(hart::encodeFrame(request).value()).frame)->data,
-            hex("00 00 F6 41 47 85 1F"));
+  EXPECT_EQ(
+      hart::decodeFrame(device.answer(hart::encodeFrame(request).value()).frame.value())->data,
+      hex("00 00 F6 41 47 85 1F"));
 
   EXPECT_TRUE(simulator::parseFaults(R"({"busy": 2, "response_codes": {"1": 8}, "delay_ms": 10})"));
   for (const char* bad :
@@ -253,7 +283,7 @@ TEST(TransmitterMoving, TheMeasuredValueFollowsASeededCurve) {
     const hart::Frame request{hart::FrameType::Request, kDevice, 3, {}};
     for (int i = 0; i < 20; ++i)
       run->push_back(
-          hart::decodeFrame(*device.answer(hart::encodeFrame(request).value()).frame)->data);
+          hart::decodeFrame(device.answer(hart::encodeFrame(request).value()).frame.value())->data);
   }
   EXPECT_EQ(first, second);
   EXPECT_NE(first.front(), first.back());

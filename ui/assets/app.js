@@ -193,7 +193,14 @@ function renderItems(container, items) {
     }
     rows.push(row);
   }
-  container.replaceChildren(...rows);
+  // Rows already in place stay there: a row taken out of the page, even to be put back at once,
+  // takes the focus from its editor, and the keys typed next go nowhere.
+  const kept = new Set(rows);
+  for (const child of Array.from(container.children)) if (!kept.has(child)) child.remove();
+  rows.forEach((row, index) => {
+    const there = container.children[index];
+    if (there !== row) container.insertBefore(row, there || null);
+  });
   for (const row of rows)
     if (row.tagName === "DETAILS" && ui.openMenus.has(row.dataset.menu) && !row.open) row.open = true;
 }
