@@ -10,7 +10,7 @@
 #include "connection/connected_device.h"
 #include "connection/device_link.h"
 #include "driver/kernel_information.h"
-#include "tests/support/ddhost_line.h"
+#include "tests/support/ddhost_process.h"
 
 namespace bench {
 namespace {

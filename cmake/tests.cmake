@@ -97,7 +97,7 @@ if(TARGET ddhost AND Python3_Interpreter_FOUND)
   add_test(NAME Docs.EveryExampleRuns
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/docs/run_examples.py
                    --ddhost $<TARGET_FILE:ddhost> --root ${CMAKE_SOURCE_DIR})
-  set_tests_properties(Docs.EveryExampleRuns PROPERTIES TIMEOUT 900)
+  set_tests_properties(Docs.EveryExampleRuns PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED TarnProcesses)
 endif()
 
 add_test(NAME Build.APackagersOptimisedBuild

@@ -26,6 +26,7 @@ the documents instead of comparing (review the diff, then put back any "..." you
 """
 
 import argparse
+import ctypes
 import os
 import re
 import signal
@@ -35,6 +36,12 @@ import tempfile
 from pathlib import Path
 
 DEFAULT_PORT = 5094
+
+
+def dies_with_us():
+    """In the child before exec: the kernel kills it when this runner dies, however it dies."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 COMMAND_TIMEOUT = 120  # seconds: an example that hangs fails instead of stopping the suite
 
 PTY_PATH = re.compile(r"/dev/pts/\d+")
@@ -131,7 +138,7 @@ class Document:
         process = subprocess.Popen(
             [self.ddhost, "serve", "--port", "0", "--quiet", *words], cwd=self.scratch,
             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=dies_with_us)
         announcement = process.stdout.readline()
         found = re.search(r"127\.0\.0\.1:(\d+)", announcement)
         if not found:
@@ -144,7 +151,7 @@ class Document:
         process = subprocess.Popen(
             [self.ddhost, "serve", "--quiet", "--pty", *arguments.split()], cwd=self.scratch,
             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=dies_with_us)
         announcement = process.stdout.readline().rstrip("\n")
         actual = PTY_PATH.findall(announcement)
         if not actual:
@@ -171,7 +178,7 @@ class Document:
         process = subprocess.Popen(
             ["bash", "-c", self.to_actual(command)], cwd=self.scratch, env=self.env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-            text=True, start_new_session=True)
+            text=True, start_new_session=True, preexec_fn=dies_with_us)
         said = []
         while True:
             line = process.stdout.readline()
@@ -244,7 +251,7 @@ class Document:
             done = subprocess.run(
                 ["bash", "-c", self.to_actual(command)], cwd=self.scratch, env=self.env,
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                timeout=COMMAND_TIMEOUT, start_new_session=True)
+                timeout=COMMAND_TIMEOUT, start_new_session=True, preexec_fn=dies_with_us)
         except subprocess.TimeoutExpired:
             return ["(did not end within %d s)" % COMMAND_TIMEOUT]
         self.last_exit = done.returncode

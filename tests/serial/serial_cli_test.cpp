@@ -10,18 +10,16 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "tests/support/ddhost_line.h"
+#include "tests/support/ddhost_process.h"
 #include "tests/support/ddhost_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
-using ddhost_test::bothStreams;
-using ddhost_test::ddhostArgs;
+using ddhost_test::DdhostProcess;
 using ddhost_test::has;
 using ddhost_test::kModule;
-using ddhost_test::lineOf;
 using ddhost_test::Result;
 using ddhost_test::ServedLine;
 
@@ -80,10 +78,8 @@ TEST(SerialCli, ScanFindsEachDeviceOfALoopAtItsAddressAndNothingElsewhere) {
   // The same loop on a serial line and behind one HART-IP server.
   ServedLine line({"--devices", "3"});
   ASSERT_FALSE(line.paths().empty()) << line.announcement();
-  test_support::ChildProcess gateway(
-      ddhostArgs({"serve", "--port", "0", "--quiet", "--devices", "3", "--module", kModule}),
-      bothStreams());
-  const std::string announced = lineOf(gateway.readLine(60s)).value_or("");
+  DdhostProcess gateway({"serve", "--port", "0", "--quiet", "--devices", "3", "--module", kModule});
+  const std::string announced = gateway.readLine(60s).value_or("");
   std::smatch port;
   ASSERT_TRUE(std::regex_search(announced, port, std::regex(R"(127\.0\.0\.1:(\d+))"))) << announced;
   EXPECT_TRUE(has(announced, "3 simulated transmitters at polling addresses 1-3")) << announced;
@@ -142,11 +138,9 @@ TEST(SerialCli, ListenDecodesASessionFrameByFrame) {
   // The first reply goes out with a wrong check byte: the host asks again.
   ServedLine line({"--faults", file("corrupt.json", R"({"corrupt": 1})")});
   ASSERT_EQ(line.paths().size(), 2u) << line.announcement();
-  test_support::ChildProcess listen(
-      ddhostArgs({"listen", "--device", line.url(1), "--count", "8", "--module", kModule}),
-      bothStreams());
+  DdhostProcess listen({"listen", "--device", line.url(1), "--count", "8", "--module", kModule});
   std::string ready;
-  while (std::optional<std::string> next = lineOf(listen.readLine(60s))) {
+  while (std::optional<std::string> next = listen.readLine(60s)) {
     ready = *next;
     if (has(ready, "Ctrl-C ends")) break;
   }
@@ -154,7 +148,7 @@ TEST(SerialCli, ListenDecodesASessionFrameByFrame) {
 
   const Result read = ddhost({"read", "tag", "manu_temperature_offset", "--device", line.url(0)});
   ASSERT_EQ(read.code, 0) << read.err;
-  EXPECT_EQ(listen.exitCode(30s), 0);
+  EXPECT_EQ(listen.wait(30s), 0);
   const std::string output = listen.readAll(5s);
   const std::vector<Heard> heard = frames(output);
   ASSERT_EQ(heard.size(), 8u) << output;

@@ -27,8 +27,9 @@ namespace test_support {
 struct Streams {
   // A file standard output is written to; empty: a pipe the owner reads (readLine, readAll).
   std::string out;
-  // A file standard error is written to; empty: wherever standard output goes.
   std::string err = "/dev/null";
+  // Standard error into the same pipe as standard output (with `out` empty), in the order written.
+  bool errToOut = false;
   // A pseudo-terminal's device: the child runs in a session of its own with it as its
   // controlling terminal and as all three standard streams (out and err are not used).
   std::string terminal;
@@ -62,7 +63,8 @@ class ChildProcess {
         setpgid(0, 0);
         const int in = open("/dev/null", O_RDONLY);
         const int to = streams.out.empty() ? out[1] : open(streams.out.c_str(), O_WRONLY);
-        const int err = streams.err.empty() ? to : open(streams.err.c_str(), O_WRONLY);
+        const int err =
+            streams.errToOut && streams.out.empty() ? out[1] : open(streams.err.c_str(), O_WRONLY);
         if (in < 0 || to < 0 || err < 0) _exit(127);
         dup2(in, 0);
         dup2(to, 1);
