@@ -47,8 +47,8 @@ struct ServeOptions {
   transport::LineSpeed speed = transport::LineSpeed::Fast;
   std::size_t devices = 0;  // 0: one transmitter at the polling address its values give
   DeviceArgs line;          // --baud and --rts
-  // The options only one way of serving takes, when given.
-  std::vector<std::pair<const CLI::Option*, const char*>> hartIpOnly, ptyOnly;
+  // The options only one way of serving takes.
+  std::vector<const CLI::Option*> hartIpOnly, ptyOnly;
   double burstPeriod = std::chrono::duration<double>(transport::kDefaultBurstPeriod).count();
   bool force = false;  // take values a device cannot hold
 };
@@ -57,12 +57,12 @@ struct ServeOptions {
 void checkCombination(const ServeOptions& serve) {
   if (!serve.serial.empty() && serve.pty) throw UsageError("--serial and --pty exclude each other");
   const bool online = !serve.serial.empty() || serve.pty;
-  for (const auto& [option, name] : serve.hartIpOnly)
+  for (const CLI::Option* option : serve.hartIpOnly)
     if (online && option->count() > 0)
-      throw UsageError(std::string(name) + " is for HART-IP; on a serial line there is no port");
-  for (const auto& [option, name] : serve.ptyOnly)
+      throw UsageError(option->get_name() + " is for HART-IP, not a serial line");
+  for (const CLI::Option* option : serve.ptyOnly)
     if (!serve.pty && option->count() > 0)
-      throw UsageError(std::string(name) + " goes with --pty, the line ddhost makes");
+      throw UsageError(option->get_name() + " goes with --pty, the line ddhost makes");
   // A listening address that is no address is bad usage, told before anything is loaded.
   std::error_code badAddress;
   asio::ip::make_address(serve.listen, badAddress);
@@ -170,32 +170,28 @@ class ServeCommand : public Command {
         "serve",
         "Run the simulated transmitter as a HART-IP server (TCP and UDP), or on a serial line");
     serve_.hartIpOnly = {
-        {command->add_option("--port", serve_.port, "Port for TCP and UDP (0: any free port)")
-             ->capture_default_str(),
-         "--port"},
-        {command->add_option("--listen", serve_.listen, "Address to listen on")
-             ->capture_default_str(),
-         "--listen"}};
+        command->add_option("--port", serve_.port, "Port for TCP and UDP (0: any free port)")
+            ->capture_default_str(),
+        command->add_option("--listen", serve_.listen, "Address to listen on")
+            ->capture_default_str()};
     command->add_option("--serial", serve_.serial,
                         "Put the transmitter on this serial port (a HART modem's) instead");
     command->add_flag("--pty", serve_.pty,
                       "Put the transmitter on a line of pseudo-terminals made for it and print "
                       "the paths the other parties open");
     serve_.ptyOnly = {
-        {command
-             ->add_option("--taps", serve_.taps,
-                          "With --pty: the line's taps for the other parties (masters, "
-                          "listeners); every byte one sends reaches every other")
-             ->check(CLI::Range(1, 16))
-             ->capture_default_str(),
-         "--taps"},
-        {command
-             ->add_option("--line-speed", serve_.speed,
-                          "With --pty: fast (bytes at once) or real (each byte its time on the "
-                          "wire at --baud)")
-             ->transform(CLI::CheckedTransformer(kLineSpeeds))
-             ->default_str("fast"),
-         "--line-speed"}};
+        command
+            ->add_option("--taps", serve_.taps,
+                         "With --pty: the line's taps for the other parties (masters, "
+                         "listeners); every byte one sends reaches every other")
+            ->check(CLI::Range(1, 16))
+            ->capture_default_str(),
+        command
+            ->add_option("--line-speed", serve_.speed,
+                         "With --pty: fast (bytes at once) or real (each byte its time on the "
+                         "wire at --baud)")
+            ->transform(CLI::CheckedTransformer(kLineSpeeds))
+            ->default_str("fast")};
     addLineOptions(*command, serve_.line, true);
     command
         ->add_option("--devices", serve_.devices,
@@ -211,14 +207,13 @@ class ServeCommand : public Command {
     command->add_flag("--force", serve_.force,
                       "Take values the device cannot hold (an enumeration value that is none of "
                       "its entries) with a warning");
-    serve_.hartIpOnly.emplace_back(
+    serve_.hartIpOnly.push_back(
         command
             ->add_option("--burst-period", serve_.burstPeriod,
                          "Seconds between the publish messages of a device in burst mode (a "
                          "serial line paces the burst frames itself)")
             ->check(CLI::Range(0.01, 3600.0))
-            ->capture_default_str(),
-        "--burst-period");
+            ->capture_default_str());
     addValueOptions(*command, values_);
     addModuleOption(*command, global.module);
     return command;
