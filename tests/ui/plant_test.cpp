@@ -68,13 +68,15 @@ TEST(PlantView, RefusesAnOverviewWithoutDevices) {
   }
 }
 
-// The plant page's script puts the store's texts into the page as text nodes only.
+// The plant page's scripts put the store's texts into the page as text nodes only.
 TEST(PlantPage, ItsScriptWritesNoMarkup) {
-  const ddhost::ui::Asset* script = ddhost::ui::findAsset("plant.js");
-  ASSERT_TRUE(script);
-  for (const char* sink : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
-                           "createContextualFragment", "eval("})
-    EXPECT_EQ(script->body.find(sink), std::string_view::npos) << sink;
+  for (const char* name : {"plant.js", "dom.js"}) {
+    const ddhost::ui::Asset* script = ddhost::ui::findAsset(name);
+    ASSERT_TRUE(script) << name;
+    for (const char* sink : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
+                             "createContextualFragment", "eval("})
+      EXPECT_EQ(script->body.find(sink), std::string_view::npos) << name << ": " << sink;
+  }
 }
 
 struct Opened {
